@@ -1,0 +1,88 @@
+#include "datafiles/data_file.h"
+#include "datafiles/number_syntax.h"
+#include "datafiles/pending_io_error.h"
+
+namespace pair {
+
+namespace {
+
+constexpr std::uint8_t kEndOfFileMark = 26;
+constexpr std::uint8_t kLargestBlank = 32;
+
+}  // namespace
+
+void DataFile::OpenForReading() {
+  if (state_ == State::kNotBound) {
+    PendingIoError = 102;
+    return;
+  }
+  if (state_ != State::kClosed) {
+    CloseFile();
+  }
+  state_ = State::kOpenForReading;
+  bufferCount_ = 0;
+  readPosition_ = 0;
+  endOfFile_ = false;
+  handle_ = platform_.CreateFileForReading(name_.data());
+  if (handle_ == kInvalidHandle) {
+    state_ = State::kClosed;
+    PendingIoError = static_cast<std::int32_t>(platform_.GetLastError());
+  }
+}
+
+int DataFile::PeekByte() {
+  if (state_ != State::kOpenForReading) {
+    PendingIoError = 104;
+    return kEnd;
+  }
+  if (readPosition_ == bufferCount_) {
+    if (endOfFile_) {
+      return kEnd;
+    }
+    std::uint32_t bytesRead = 0;
+    if (!platform_.ReadFile(handle_, buffer_.data(), kBufferSize, bytesRead)) {
+      const std::uint32_t code = platform_.GetLastError();
+      // A pipe whose writer has gone is the end of the file, not a failure.
+      if (code != kErrorBrokenPipe) {
+        PendingIoError = static_cast<std::int32_t>(code);
+        return kEnd;
+      }
+      bytesRead = 0;
+    }
+    readPosition_ = 0;
+    bufferCount_ = bytesRead < kBufferSize ? bytesRead : kBufferSize;
+    if (bufferCount_ == 0) {
+      endOfFile_ = true;
+      return kEnd;
+    }
+  }
+  const std::uint8_t next = buffer_[readPosition_];
+  // Byte 26 ends the file where it stands; nothing after it is ever looked at.
+  return next == kEndOfFileMark ? kEnd : next;
+}
+
+std::int32_t DataFile::ReadInteger() {
+  int next = PeekByte();
+  while (next != kEnd && next <= kLargestBlank) {
+    ++readPosition_;
+    next = PeekByte();
+  }
+  if (next == kEnd) {
+    return 0;
+  }
+  // The word is read to its end, however long, and the blank after it stays unread.
+  NumberScanner scanner;
+  while (next != kEnd && next > kLargestBlank) {
+    scanner.Take(static_cast<std::uint8_t>(next));
+    ++readPosition_;
+    next = PeekByte();
+  }
+  const std::optional<std::int32_t> value = scanner.Value();
+  if (!value) {
+    PendingIoError = 106;
+    return 0;
+  }
+  return *value;
+}
+
+}  // namespace pair

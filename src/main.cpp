@@ -1,0 +1,19 @@
+#include "counting/program.h"
+
+#if defined(_WIN32)
+#include "platform/platform_win32.h"
+using SystemPlatform = pair::WindowsPlatform;
+#else
+#include "platform/platform_posix.h"
+using SystemPlatform = pair::PosixPlatform;
+#endif
+
+namespace {
+
+// Both live for the whole run, set up before it starts, with nothing allocated.
+constinit SystemPlatform platform;
+constinit pair::Program program{platform};
+
+}  // namespace
+
+int main() { program.Run(); }

@@ -1,0 +1,191 @@
+#include "platform/platform_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/posix_error_code.h"
+
+namespace pair {
+
+namespace {
+
+constexpr int kStandardOutput = 1;
+constexpr int kLastStandardDescriptor = 2;
+constexpr mode_t kNewFileMode = 0666;
+
+int Descriptor(Handle handle) { return static_cast<int>(handle); }
+
+// Closes a descriptor the caller is giving up on; its own failure changes nothing there.
+void Discard(int descriptor) { static_cast<void>(::close(descriptor)); }
+
+}  // namespace
+
+void PosixPlatform::StartUp() {
+  // A write to a broken pipe or past the file-size limit must fail with a code, not kill.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  if (::sigemptyset(&ignore.sa_mask) != 0 || ::sigaction(SIGPIPE, &ignore, nullptr) != 0 ||
+      ::sigaction(SIGXFSZ, &ignore, nullptr) != 0) {
+    ::_exit(255);
+  }
+  // A closed standard descriptor is filled with /dev/null, so that no data file can be opened
+  // in its place and receive the report; a closed standard output stays unusable.
+  for (int descriptor = 0; descriptor <= kLastStandardDescriptor; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    if (descriptor == kStandardOutput) {
+      standardOutputUsable_ = false;
+    }
+    if (::open("/dev/null", O_RDWR) != descriptor) {
+      ::_exit(255);
+    }
+  }
+}
+
+Handle PosixPlatform::Fail(int error) {
+  lastError_ = WindowsCodeForErrno(error);
+  return kInvalidHandle;
+}
+
+bool PosixPlatform::Lock(int descriptor, short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) {
+    return true;
+  }
+  const int error = errno;
+  if (error == EAGAIN || error == EACCES) {
+    lastError_ = kErrorSharingViolation;
+    return false;
+  }
+  // A file system without locks: go on without them.
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+    return true;
+  }
+  lastError_ = WindowsCodeForErrno(error);
+  return false;
+}
+
+Handle PosixPlatform::CreateFileForReading(const char* name) {
+  const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor == -1) {
+    return Fail(errno);
+  }
+  struct stat status = {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    Discard(descriptor);
+    return Fail(error);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    Discard(descriptor);
+    return Fail(EISDIR);
+  }
+  if (!Lock(descriptor, F_RDLCK)) {
+    Discard(descriptor);
+    return kInvalidHandle;
+  }
+  return descriptor;
+}
+
+Handle PosixPlatform::CreateFileForWriting(const char* name) {
+  // Created without truncating: a file that another run holds stays as it is until the
+  // exclusive lock is ours.
+  const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  if (descriptor == -1) {
+    return Fail(errno);
+  }
+  struct stat status = {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    Discard(descriptor);
+    return Fail(error);
+  }
+  if (!Lock(descriptor, F_WRLCK)) {
+    Discard(descriptor);
+    return kInvalidHandle;
+  }
+  // A device or a pipe is left as O_TRUNC would leave it: untouched.
+  if (S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0) {
+    const int error = errno;
+    Discard(descriptor);
+    return Fail(error);
+  }
+  return descriptor;
+}
+
+std::uint32_t PosixPlatform::GetFileType(Handle handle) {
+  struct stat status = {};
+  if (::fstat(Descriptor(handle), &status) != 0) {
+    static_cast<void>(Fail(errno));
+    return kFileTypeUnknown;
+  }
+  if (S_ISCHR(status.st_mode)) {
+    return kFileTypeChar;
+  }
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+    return kFileTypePipe;
+  }
+  return kFileTypeDisk;
+}
+
+bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
+                             std::uint32_t& bytesRead) {
+  while (true) {
+    const ssize_t result = ::read(Descriptor(handle), buffer, count);
+    if (result >= 0) {
+      bytesRead = static_cast<std::uint32_t>(result);
+      return true;
+    }
+    if (errno != EINTR) {
+      static_cast<void>(Fail(errno));
+      return false;
+    }
+  }
+}
+
+bool PosixPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) {
+  std::uint32_t written = 0;
+  while (written < count) {
+    const ssize_t result = ::write(Descriptor(handle), buffer + written, count - written);
+    if (result > 0) {
+      written += static_cast<std::uint32_t>(result);
+    } else if (result == 0) {
+      // Nothing moved and no reason given: the device has no room.
+      lastError_ = kErrorDiskFull;
+      return false;
+    } else if (errno != EINTR) {
+      static_cast<void>(Fail(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PosixPlatform::CloseHandle(Handle handle) {
+  // Not retried on EINTR: the descriptor is gone either way, and whether the data reached the
+  // file is unknown, so it counts as a failure.
+  if (::close(Descriptor(handle)) != 0) {
+    static_cast<void>(Fail(errno));
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t PosixPlatform::GetLastError() { return lastError_; }
+
+Handle PosixPlatform::GetStdOutputHandle() {
+  return standardOutputUsable_ ? kStandardOutput : kInvalidHandle;
+}
+
+void PosixPlatform::ExitProcess(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
+
+}  // namespace pair

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace pair {
+
+// The kernel calls on POSIX systems. The Windows share mode that lets others only read is
+// stood in for by open-file-description locks: shared for reading, exclusive for writing.
+class PosixPlatform final : public Platform {
+ public:
+  constexpr PosixPlatform() = default;
+
+  void StartUp() override;
+  Handle CreateFileForReading(const char* name) override;
+  Handle CreateFileForWriting(const char* name) override;
+  std::uint32_t GetFileType(Handle handle) override;
+  bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
+                std::uint32_t& bytesRead) override;
+  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) override;
+  bool CloseHandle(Handle handle) override;
+  std::uint32_t GetLastError() override;
+  Handle GetStdOutputHandle() override;
+  [[noreturn]] void ExitProcess(std::uint32_t status) override;
+
+ private:
+  Handle Fail(int error);
+  bool Lock(int descriptor, short type);
+
+  std::uint32_t lastError_ = 0;
+  bool standardOutputUsable_ = true;
+};
+
+}  // namespace pair

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace pair {
+
+// The Platform of a Windows build: each call is the Windows call of the same name.
+class WindowsPlatform final : public Platform {
+ public:
+  constexpr WindowsPlatform() = default;
+
+  void StartUp() override;
+  Handle CreateFileForReading(const char* name) override;
+  Handle CreateFileForWriting(const char* name) override;
+  std::uint32_t GetFileType(Handle handle) override;
+  bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
+                std::uint32_t& bytesRead) override;
+  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) override;
+  bool CloseHandle(Handle handle) override;
+  std::uint32_t GetLastError() override;
+  Handle GetStdOutputHandle() override;
+  [[noreturn]] void ExitProcess(std::uint32_t status) override;
+
+ private:
+  // Taken right after the failed call, before anything else can overwrite the thread's code.
+  std::uint32_t lastError_ = 0;
+};
+
+}  // namespace pair

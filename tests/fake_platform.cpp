@@ -1,0 +1,129 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+
+namespace pair::testing {
+
+void FakePlatform::StartUp() { log.emplace_back("StartUp"); }
+
+bool FakePlatform::ScriptedFailure() {
+  const std::size_t call = failableCalls++;
+  if (failure && failure->call == call) {
+    lastError_ = failure->code;
+    log.back() += " failed";
+    return true;
+  }
+  return false;
+}
+
+Handle FakePlatform::Refuse(std::uint32_t code) {
+  lastError_ = code;
+  log.back() += " refused";
+  return kInvalidHandle;
+}
+
+Handle FakePlatform::CreateFileForReading(const char* name) {
+  log.push_back(std::string("CreateFileForReading ") + name);
+  if (ScriptedFailure()) {
+    return kInvalidHandle;
+  }
+  const auto file = files.find(name);
+  if (file == files.end()) {
+    return Refuse(kErrorFileNotFound);
+  }
+  if (file->second.isDirectory) {
+    return Refuse(kErrorAccessDenied);
+  }
+  if (file->second.heldByOther) {
+    return Refuse(kErrorSharingViolation);
+  }
+  const Handle handle = nextHandle_++;
+  open_[handle] = {name, 0};
+  return handle;
+}
+
+Handle FakePlatform::CreateFileForWriting(const char* name) {
+  log.push_back(std::string("CreateFileForWriting ") + name);
+  if (ScriptedFailure()) {
+    return kInvalidHandle;
+  }
+  const auto file = files.find(name);
+  if (file != files.end()) {
+    if (file->second.isDirectory || file->second.readOnly) {
+      return Refuse(kErrorAccessDenied);
+    }
+    if (file->second.heldByOther) {
+      return Refuse(kErrorSharingViolation);
+    }
+  }
+  FakeFile& created = files[name];
+  created.content.clear();
+  const Handle handle = nextHandle_++;
+  open_[handle] = {name, 0};
+  return handle;
+}
+
+std::uint32_t FakePlatform::GetFileType(Handle handle) {
+  log.emplace_back("GetFileType");
+  if (ScriptedFailure()) {
+    return kFileTypeUnknown;
+  }
+  return files.at(open_.at(handle).name).type;
+}
+
+bool FakePlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
+                            std::uint32_t& bytesRead) {
+  log.push_back("ReadFile " + std::to_string(count));
+  if (ScriptedFailure()) {
+    return false;
+  }
+  OpenFile& file = open_.at(handle);
+  const std::string& content = files.at(file.name).content;
+  const std::size_t size =
+      std::min({static_cast<std::size_t>(count), static_cast<std::size_t>(readChunk),
+                content.size() - file.position});
+  std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(file.position), size, buffer);
+  file.position += size;
+  bytesRead = static_cast<std::uint32_t>(size);
+  return true;
+}
+
+bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) {
+  const std::string bytes(buffer, buffer + count);
+  if (handle == kFakeStandardOutput) {
+    log.push_back("WriteFile standard output " + std::to_string(count));
+    standardOutput += bytes;
+    return true;
+  }
+  if (handle == kInvalidHandle) {
+    log.emplace_back("WriteFile to no handle");
+    lastError_ = kErrorInvalidHandle;
+    return false;
+  }
+  log.push_back("WriteFile " + std::to_string(count));
+  if (ScriptedFailure()) {
+    return false;
+  }
+  files.at(open_.at(handle).name).content += bytes;
+  return true;
+}
+
+bool FakePlatform::CloseHandle(Handle handle) {
+  log.emplace_back("CloseHandle");
+  open_.erase(handle);
+  return !ScriptedFailure();
+}
+
+std::uint32_t FakePlatform::GetLastError() { return lastError_; }
+
+Handle FakePlatform::GetStdOutputHandle() {
+  log.emplace_back("GetStdOutputHandle");
+  return standardOutputUsable ? kFakeStandardOutput : kInvalidHandle;
+}
+
+void FakePlatform::ExitProcess(std::uint32_t status) {
+  log.push_back("ExitProcess " + std::to_string(status));
+  throw ProcessExit{status};
+}
+
+}  // namespace pair::testing

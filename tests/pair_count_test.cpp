@@ -1,0 +1,80 @@
+#include "counting/pair_count.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "counting/pair_count_by_definition.h"
+
+namespace pair {
+namespace {
+
+// An independent reference: the divisor sum by the symmetry of the hyperbola, one integer
+// division for each column up to the square root.
+std::int64_t PlainDivisorSum(std::int64_t n) {
+  std::int64_t root = 0;
+  while ((root + 1) * (root + 1) <= n) {
+    ++root;
+  }
+  std::int64_t sum = 0;
+  for (std::int64_t i = 1; i <= root; ++i) {
+    sum += n / i;
+  }
+  return 2 * sum - root * root;
+}
+
+TEST(PairCountTest, KnownCounts) {
+  const std::array<std::int64_t, 13> small = {0, 1, 3, 5, 8, 10, 14, 16, 20, 23, 27, 29, 35};
+  for (std::int32_t limit = 0; limit < 13; ++limit) {
+    EXPECT_EQ(CountPairs(limit), small[static_cast<std::size_t>(limit)]) << limit;
+  }
+  EXPECT_EQ(CountPairs(100), 482);
+  EXPECT_EQ(CountPairs(1000), 7069);
+  // Past 114760232 the count no longer fits in 32 bits.
+  EXPECT_LE(CountPairs(114760232), INT32_MAX);
+  EXPECT_GT(CountPairs(114760233), INT32_MAX);
+  EXPECT_EQ(CountPairs(2147483647), 46475828386);
+}
+
+TEST(PairCountTest, EqualsTheCountByDefinition) {
+  for (std::int32_t limit = -3; limit <= 300; ++limit) {
+    ASSERT_EQ(CountPairs(limit), CountPairsByDefinition(limit)) << limit;
+  }
+  for (const std::int32_t limit : {997, 1024, 1331, 1728, 2047, 2197, 2744, 2999, 3000}) {
+    EXPECT_EQ(CountPairs(limit), CountPairsByDefinition(limit)) << limit;
+  }
+  EXPECT_EQ(CountPairs(INT32_MIN), 0);
+}
+
+TEST(PairCountTest, EqualsTheDivisorSumWhereTheWalkTakesOver) {
+  // The walk starts where 6 * cbrt(n) falls below sqrt(n), near 46656; cover its first
+  // limits densely, then sample the rest of the range.
+  for (std::int32_t limit = 46000; limit <= 60000; ++limit) {
+    ASSERT_EQ(CountPairs(limit), PlainDivisorSum(limit)) << limit;
+  }
+  std::uint32_t state = 12345;
+  for (int k = 0; k < 300; ++k) {
+    state = state * 1664525U + 1013904223U;
+    const auto limit = static_cast<std::int32_t>(state % 2147000000U + 60000U);
+    ASSERT_EQ(CountPairs(limit), PlainDivisorSum(limit)) << limit;
+  }
+  for (std::int32_t limit = INT32_MAX; limit > INT32_MAX - 300; --limit) {
+    ASSERT_EQ(CountPairs(limit), PlainDivisorSum(limit)) << limit;
+  }
+}
+
+TEST(PairCountTest, AFullWalkStackFallsBackToThePlainSum) {
+  std::vector<HullStep> stack(1024);
+  for (const std::int32_t limit : {46656, 1000000, 98765432, 2147483647}) {
+    const std::int64_t expected = CountPairs(limit);
+    for (std::size_t capacity = 2; capacity <= 12; ++capacity) {
+      EXPECT_EQ(CountPairsWithStack(limit, std::span(stack.data(), capacity)), expected)
+          << limit << " with a stack of " << capacity;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pair
