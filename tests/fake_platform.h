@@ -43,6 +43,8 @@ class FakePlatform final : public Platform {
   std::optional<Failure> failure;
   // At most this many bytes arrive per ReadFile call, on top of the count asked for.
   std::uint32_t readChunk = UINT32_MAX;
+  // When not empty, the k-th ReadFile call brings at most readSizes[k % size] bytes instead.
+  std::vector<std::uint32_t> readSizes;
   // How many of the calls that can fail have been made.
   std::size_t failableCalls = 0;
 
@@ -72,6 +74,7 @@ class FakePlatform final : public Platform {
   Handle Refuse(std::uint32_t code);
 
   std::map<Handle, OpenFile> open_;
+  std::size_t reads_ = 0;
   Handle nextHandle_ = 100;
   std::uint32_t lastError_ = 0;
 };
