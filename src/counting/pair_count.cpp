@@ -35,15 +35,27 @@ std::int64_t IntegerCubeRoot(std::int64_t n) {
   return root;
 }
 
+// Two lanes of double precision: where the processor has vector division, two rows cost one
+// division instead of two.
+using DoublePair = double __attribute__((vector_size(16)));
+using IntegerPair = std::int64_t __attribute__((vector_size(16)));
+
 // The sum of floor(n/y) for y = 1..rows, for n < 2^31 and rows < 2^22. The quotient in double
 // precision is off by less than n * 2^-53 < 2^-22, while a quotient that is no integer lies at
-// least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly; unlike integer
-// division, this loop vectorises.
+// least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly.
 std::int64_t SumOfQuotients(std::int64_t n, std::int64_t rows) {
   const double dividend = static_cast<double>(n);
-  std::int64_t sum = 0;
-  for (std::int64_t y = 1; y <= rows; ++y) {
-    sum += static_cast<std::int32_t>(dividend / static_cast<double>(y));
+  const DoublePair dividends = {dividend, dividend};
+  DoublePair divisors = {1.0, 2.0};
+  IntegerPair sums = {0, 0};
+  std::int64_t y = 1;
+  for (; y < rows; y += 2) {
+    sums += __builtin_convertvector(dividends / divisors, IntegerPair);
+    divisors += 2.0;
+  }
+  std::int64_t sum = sums[0] + sums[1];
+  if (y == rows) {
+    sum += static_cast<std::int64_t>(dividend / static_cast<double>(y));
   }
   return sum;
 }
@@ -64,7 +76,8 @@ std::int64_t CountPairsWithStack(std::int32_t limit, std::span<HullStep> stack) 
     return 2 * SumOfQuotients(n, root) - root * root;
   }
 
-  const auto above = [n](std::int64_t x, std::int64_t y) { return y > 0 && x * y > n; };
+  // With x > 0, a point at y <= 0 gives x * y <= 0 and so counts as below, as it should.
+  const auto above = [n](std::int64_t x, std::int64_t y) { return x * y > n; };
   // The hyperbola at x is no steeper than the direction (dx, dy): n / x^2 <= dy / dx.
   const auto flatter = [n](std::int64_t x, std::int64_t dx, std::int64_t dy) {
     return x * x * dy >= n * dx;
