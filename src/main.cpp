@@ -11,8 +11,10 @@ using SystemPlatform = pair::PosixPlatform;
 namespace {
 
 // Both live for the whole run, set up before it starts, with nothing allocated.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 constinit SystemPlatform platform;
 constinit pair::Program program{platform};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 

@@ -78,13 +78,27 @@ std::vector<ReadCase> ReadCases() {
       {"$0FFFFFFFF", -1, 0},
       {"-$FFFFFFFF", 1, 0},
       {"$100000000", 0, 106},
-      {"7\x1a" "8", 7, 0},
-      {"\x1a" "7", 0, 0},
+      {"7\x1a"
+       "8",
+       7, 0},
+      {"\x1a"
+       "7",
+       0, 0},
       {"\t7", 7, 0},
-      {std::string("\0" "7", 2), 7, 0},
-      {"\x1b" "7", 7, 0},
-      {std::string("7\0" "8", 3), 7, 0},
-      {"\xa0" "7", 0, 106},
+      {std::string("\0"
+                   "7",
+                   2),
+       7, 0},
+      {"\x1b"
+       "7",
+       7, 0},
+      {std::string("7\0"
+                   "8",
+                   3),
+       7, 0},
+      {"\xa0"
+       "7",
+       0, 106},
       {"7\xa0", 0, 106},
       {std::string(300, ' ') + "9", 9, 0},
       // Words are read whole, however long: leading zeros cost nothing, and no tail escapes.
@@ -96,8 +110,9 @@ std::vector<ReadCase> ReadCases() {
       {"$" + std::string(200, '0') + "FFFFFFFF", -1, 0},
       {"-" + std::string(500, '0') + "2147483648", INT32_MIN, 0},
   };
-  for (const char* invalid : {"12abc", "abc", "1.5", "1e3", "5-", "--5", "+-5", "$-5", "0$5", "$g",
-                              "+", "-", "$", "x", "0x", "0X", "-$", "+x", "1x", "0x1g", "$$1"}) {
+  for (const char* invalid :
+       {"12abc", "abc", "1.5", "1e3", "5-", "--5", "+-5", "$-5", "0$5",  "$g", "+",
+        "-",     "$",   "x",   "0x",  "0X", "-$",  "+x",  "1x",  "0x1g", "$$1"}) {
     cases.push_back({invalid, 0, 106});
   }
   return cases;
@@ -172,11 +187,11 @@ struct ReadFailureCase {
 
 TEST_F(DataFileTest, AFailedReadGivesWhatWasGatheredAndTheCode) {
   const ReadFailureCase cases[] = {
-      {"12345", 128, 1, 5, 0, 5},     // before the word: 0 and the code
-      {"12345", 2, 2, 5, 12, 5},      // inside the word: the digits so far
-      {"1x345", 2, 2, 5, 0, 106},     // inside a word that is no number: 106 instead
-      {"12345", 2, 2, 109, 12, 0},    // a broken pipe is the end of the file
-      {"12345", 128, 1, 109, 0, 0},   // even before the word
+      {"12345", 128, 1, 5, 0, 5},        // before the word: 0 and the code
+      {"12345", 2, 2, 5, 12, 5},         // inside the word: the digits so far
+      {"1x345", 2, 2, 5, 0, 106},        // inside a word that is no number: 106 instead
+      {"12345", 2, 2, 109, 12, 0},       // a broken pipe is the end of the file
+      {"12345", 128, 1, 109, 0, 0},      // even before the word
       {"  12345", 2, 1, 1392, 0, 1392},  // the code is kept whole
   };
   for (const ReadFailureCase& c : cases) {

@@ -81,9 +81,9 @@ bool FakePlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t c
   const std::string& content = files.at(file.name).content;
   const std::uint32_t chunk = readSizes.empty() ? readChunk : readSizes[reads_ % readSizes.size()];
   ++reads_;
-  const std::size_t size = std::min({static_cast<std::size_t>(count),
-                                     static_cast<std::size_t>(chunk),
-                                     content.size() - file.position});
+  const std::size_t size =
+      std::min({static_cast<std::size_t>(count), static_cast<std::size_t>(chunk),
+                content.size() - file.position});
   std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(file.position), size, buffer);
   file.position += size;
   bytesRead = static_cast<std::uint32_t>(size);

@@ -17,10 +17,19 @@ struct GcdCase {
 
 TEST(GcdTest, GivesTheGreatestCommonDivisor) {
   const GcdCase cases[] = {
-      {0, 0, 0},    {0, 7, 7},   {7, 0, 7},   {5, 5, 5},         {1, 999, 1},
-      {2, 4, 2},    {2, 3, 1},   {4, 6, 2},   {6, 4, 2},         {12, 18, 6},
+      {0, 0, 0},
+      {0, 7, 7},
+      {7, 0, 7},
+      {5, 5, 5},
+      {1, 999, 1},
+      {2, 4, 2},
+      {2, 3, 1},
+      {4, 6, 2},
+      {6, 4, 2},
+      {12, 18, 6},
       {1134903170, 1836311903, 1},  // consecutive Fibonacci numbers: the deepest recursion
-      {INT_MAX, INT_MAX, INT_MAX},  {46341, INT_MAX, 1},
+      {INT_MAX, INT_MAX, INT_MAX},
+      {46341, INT_MAX, 1},
   };
   for (const GcdCase& c : cases) {
     EXPECT_EQ(Gcd(c.a, c.b), c.expected) << c.a << ", " << c.b;
@@ -36,9 +45,7 @@ TEST(GcdTest, EqualsTheFirstArgumentExactlyWhenItDividesTheSecond) {
   }
 }
 
-TEST(GcdTest, SurvivesTheOneRemainderThatDoesNotFitIn32Bits) {
-  EXPECT_EQ(Gcd(-1, INT_MIN), -1);
-}
+TEST(GcdTest, SurvivesTheOneRemainderThatDoesNotFitIn32Bits) { EXPECT_EQ(Gcd(-1, INT_MIN), -1); }
 
 }  // namespace
 }  // namespace pair

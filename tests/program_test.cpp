@@ -26,19 +26,29 @@ TEST(ProgramTest, ASuccessfulRunWritesTheCountAndNothingElse) {
   EXPECT_EQ(result.status, 0U);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(fake.files["pair.out"].content, "7069\r\n");
-  const std::vector<std::string> expected = {
-      "StartUp",     "CreateFileForReading pair.in", "ReadFile 128",
-      "CloseHandle", "CreateFileForWriting pair.out", "GetFileType",
-      "WriteFile 6", "CloseHandle",                  "ExitProcess 0"};
+  const std::vector<std::string> expected = {"StartUp",
+                                             "CreateFileForReading pair.in",
+                                             "ReadFile 128",
+                                             "CloseHandle",
+                                             "CreateFileForWriting pair.out",
+                                             "GetFileType",
+                                             "WriteFile 6",
+                                             "CloseHandle",
+                                             "ExitProcess 0"};
   EXPECT_EQ(fake.log, expected);
   EXPECT_EQ(fake.OpenHandles(), 0U);
 }
 
 TEST(ProgramTest, CountsForEveryLimitTheReaderAccepts) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "0\r\n"},          {"-5", "0\r\n"},    {"0", "0\r\n"},
-      {"1", "1\r\n"},         {"12", "35\r\n"},   {"$64", "482\r\n"},
-      {"-2147483648", "0\r\n"}, {"2147483647", "46475828386\r\n"},
+      {"", "0\r\n"},
+      {"-5", "0\r\n"},
+      {"0", "0\r\n"},
+      {"1", "1\r\n"},
+      {"12", "35\r\n"},
+      {"$64", "482\r\n"},
+      {"-2147483648", "0\r\n"},
+      {"2147483647", "46475828386\r\n"},
   };
   for (const auto& [input, output] : cases) {
     FakePlatform fake;
@@ -60,9 +70,12 @@ TEST(ProgramTest, TheFirstFailureStopsTheRunWithItsNumberAndLocation) {
   // The calls of a run: 0 open "pair.in", 1 read, 2 close it, 3 create "pair.out",
   // 4 its file type, 5 write it out, 6 close it.
   const FailureCase cases[] = {
-      {0, 2, 2, 1},       {1, 5, 5, 2},     {2, 6, 6, 3},     {3, 5, 5, 4},
-      {4, 0, 105, 4},     {5, 112, 112, 6}, {6, 1392, 112, 6},
-      {0, 12345, 57, 1},  {0, 256, 255, 1},  {5, 0xFFFFFFFF, 255, 6}, {1, 109, 0, 0},
+      {0, 2, 2, 1},      {1, 5, 5, 2},
+      {2, 6, 6, 3},      {3, 5, 5, 4},
+      {4, 0, 105, 4},    {5, 112, 112, 6},
+      {6, 1392, 112, 6}, {0, 12345, 57, 1},
+      {0, 256, 255, 1},  {5, 0xFFFFFFFF, 255, 6},
+      {1, 109, 0, 0},
   };
   std::set<std::uint32_t> locations;
   for (const FailureCase& c : cases) {
@@ -86,9 +99,9 @@ TEST(ProgramTest, TheFirstFailureStopsTheRunWithItsNumberAndLocation) {
       return line.find(" failed") != std::string::npos;
     });
     ASSERT_NE(failed, fake.log.end());
-    std::vector<std::string> expected = {
-        "GetStdOutputHandle", "WriteFile standard output 30", "GetStdOutputHandle",
-        "WriteFile standard output 2", "ExitProcess " + std::to_string(c.number)};
+    std::vector<std::string> expected = {"GetStdOutputHandle", "WriteFile standard output 30",
+                                         "GetStdOutputHandle", "WriteFile standard output 2",
+                                         "ExitProcess " + std::to_string(c.number)};
     if (*failed == "GetFileType failed") {
       expected.insert(expected.begin(), "CloseHandle");
     }

@@ -44,7 +44,7 @@ using IntegerPair = std::int64_t __attribute__((vector_size(16)));
 // precision is off by less than n * 2^-53 < 2^-22, while a quotient that is no integer lies at
 // least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly.
 std::int64_t SumOfQuotients(std::int64_t n, std::int64_t rows) {
-  const double dividend = static_cast<double>(n);
+  const auto dividend = static_cast<double>(n);
   const DoublePair dividends = {dividend, dividend};
   DoublePair divisors = {1.0, 2.0};
   IntegerPair sums = {0, 0};

@@ -17,7 +17,7 @@ class DataFile {
   static constexpr std::size_t kBufferSize = 128;
   static constexpr std::size_t kNameSize = 260;
 
-  explicit constexpr DataFile(Platform& platform) : platform_(platform) {}
+  explicit constexpr DataFile(Platform& platform) noexcept : platform_(platform) {}
 
   // Makes the record closed and bound to `name`, everything else reset. Touches no file.
   // A name longer than 259 characters is cut to its first 259.

@@ -70,9 +70,10 @@ std::int32_t DataFile::ReadInteger() {
   if (next == kEnd) {
     return 0;
   }
-  // The word is read to its end, however long, and the blank after it stays unread.
+  // The word is read to its end, however long, and the blank after it stays unread; the end
+  // of the file is below every byte and so ends the word too.
   NumberScanner scanner;
-  while (next != kEnd && next > kLargestBlank) {
+  while (next > kLargestBlank) {
     scanner.Take(static_cast<std::uint8_t>(next));
     ++readPosition_;
     next = PeekByte();

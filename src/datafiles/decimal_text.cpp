@@ -4,8 +4,8 @@ namespace pair {
 
 std::size_t FormatDecimal(std::int64_t value, DecimalText& text) {
   // The magnitude is taken unsigned so that the most negative value has one too.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::array<char, kMaxDecimalLength> reversed{};
   std::size_t digits = 0;
   do {

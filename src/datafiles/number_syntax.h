@@ -18,10 +18,10 @@ class NumberScanner {
 
  private:
   enum class Stage : std::uint8_t {
-    kStart,         // nothing taken
-    kAfterSign,     // "+" or "-"
-    kLeadingZero,   // a first "0": the start of "0x", or a decimal digit
-    kHexPrefix,     // a prefix, no digit yet
+    kStart,        // nothing taken
+    kAfterSign,    // "+" or "-"
+    kLeadingZero,  // a first "0": the start of "0x", or a decimal digit
+    kHexPrefix,    // a prefix, no digit yet
     kHexDigits,
     kDecimalDigits,
     kInvalid,

@@ -8,9 +8,10 @@ namespace pair {
 
 // The kernel calls on POSIX systems. The Windows share mode that lets others only read is
 // stood in for by open-file-description locks: shared for reading, exclusive for writing.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never deleted by base.
 class PosixPlatform final : public Platform {
  public:
-  constexpr PosixPlatform() = default;
+  constexpr PosixPlatform() noexcept = default;
 
   void StartUp() override;
   Handle CreateFileForReading(const char* name) override;

@@ -24,8 +24,8 @@ constexpr std::array<ErrnoCode, 23> kErrnoCodes = {{
     {EPERM, kErrorAccessDenied},
     {EISDIR, kErrorAccessDenied},
     {EBADF, kErrorInvalidHandle},
-    {ENOMEM, 8},   // ERROR_NOT_ENOUGH_MEMORY
-    {EROFS, 19},   // ERROR_WRITE_PROTECT
+    {ENOMEM, 8},  // ERROR_NOT_ENOUGH_MEMORY
+    {EROFS, 19},  // ERROR_WRITE_PROTECT
     {ETXTBSY, kErrorSharingViolation},
     {EBUSY, 170},  // ERROR_BUSY
     {EEXIST, 80},  // ERROR_FILE_EXISTS
