@@ -1,6 +1,7 @@
 // Runs the built program as its own process in fresh temporary directories on real files.
 // PAIR_EXECUTABLE names the program; PAIR_RUNNER, when set, is a command that runs it (an
-// emulator), and the cases that need a means only Linux has are then skipped.
+// emulator), and the cases that need a means only Linux has are then skipped. PAIR_HOLD_FILE
+// names hold_file.exe of the same Windows build, for the case that needs a runner.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,26 +116,39 @@ const char* Runner() {
 
 bool Emulated() { return Runner() != nullptr; }
 
-// Runs the program in `directory` and waits for it.
-Outcome RunIn(const fs::path& directory, const RunOptions& options = {}) {
+// A run that has been started and not yet waited for.
+struct Started {
+  pid_t child = -1;
+  int output = -1;  // the reading end of its standard output, if captured
+  fs::path copy;    // a copy of the program made for the run, removed afterwards
+};
+
+// A pipe that holds started runs back until its writing end is closed.
+using Gate = std::array<int, 2>;
+
+// Starts the program in `directory`. Behind a `gate`, the child waits to exec until the gate
+// opens, so that many runs can be let go at once.
+Started Start(const fs::path& directory, const RunOptions& options = {},
+              const Gate* gate = nullptr) {
   const char* executable = std::getenv("PAIR_EXECUTABLE");
   if (executable == nullptr) {
     ADD_FAILURE() << "PAIR_EXECUTABLE is not set";
     return {};
   }
+  Started started;
   fs::path program = fs::absolute(executable);
   if (options.unprivileged) {
     // A copy that any user can run, wherever the build lies.
     program = directory.parent_path() / (directory.filename().string() + "-program");
     fs::copy_file(fs::absolute(executable), program, fs::copy_options::overwrite_existing);
-    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read |
-                                 fs::perms::others_exec);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    started.copy = program;
   }
   std::array<int, 2> output{-1, -1};
   if (::pipe(output.data()) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return {};
+    return started;
   }
   if (options.standardOutput == StandardOutput::kBroken) {
     ::close(output[0]);
@@ -164,6 +179,13 @@ Outcome RunIn(const fs::path& directory, const RunOptions& options = {}) {
         ::_exit(123);
       }
     }
+    if (gate != nullptr) {
+      ::close((*gate)[1]);
+      char ignored = 0;
+      while (::read((*gate)[0], &ignored, 1) == -1 && errno == EINTR) {
+      }
+      ::close((*gate)[0]);
+    }
     if (options.unprivileged && ::geteuid() == 0) {
       constexpr uid_t kNobody = 65534;
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
@@ -178,25 +200,46 @@ Outcome RunIn(const fs::path& directory, const RunOptions& options = {}) {
     ::_exit(127);
   }
   ::close(output[1]);
+  if (child == -1) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    if (output[0] != -1) {
+      ::close(output[0]);
+    }
+    return started;
+  }
+  started.child = child;
+  started.output = output[0];
+  return started;
+}
+
+// Reads what a started run writes to standard output and waits for it to end.
+Outcome Finish(const Started& started) {
   Outcome outcome;
-  if (output[0] != -1) {
+  if (started.output != -1) {
     std::array<char, 256> buffer{};
     ssize_t got = 0;
-    while ((got = ::read(output[0], buffer.data(), buffer.size())) > 0) {
+    while ((got = ::read(started.output, buffer.data(), buffer.size())) > 0) {
       outcome.standardOutput.append(buffer.data(), static_cast<std::size_t>(got));
     }
-    ::close(output[0]);
+    ::close(started.output);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
+  if (started.child != -1) {
+    int status = 0;
+    while (::waitpid(started.child, &status, 0) == -1 && errno == EINTR) {
+    }
+    outcome.exited = WIFEXITED(status);
+    outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
+    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
-  outcome.exited = WIFEXITED(status);
-  outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  if (options.unprivileged) {
-    fs::remove(program);
+  if (!started.copy.empty()) {
+    fs::remove(started.copy);
   }
   return outcome;
+}
+
+// Runs the program in `directory` and waits for it.
+Outcome RunIn(const fs::path& directory, const RunOptions& options = {}) {
+  return Finish(Start(directory, options));
 }
 
 // Holds an open-file-description lock on a file, as another run of the program would.
@@ -217,6 +260,77 @@ class HeldLock {
 
  private:
   int descriptor_ = -1;
+};
+
+// A Windows process, hold_file under the runner, holding a file open for writing with the
+// share mode the program itself uses; it is killed when the test is done with it.
+class HeldByWindowsProcess {
+ public:
+  HeldByWindowsProcess(const fs::path& directory, const char* name) {
+    const char* holder = std::getenv("PAIR_HOLD_FILE");
+    const char* runner = Runner();
+    if (holder == nullptr || runner == nullptr) {
+      ADD_FAILURE() << "PAIR_HOLD_FILE and PAIR_RUNNER must both be set";
+      return;
+    }
+    const std::string program = fs::absolute(holder).string();
+    std::array<int, 2> output{-1, -1};
+    if (::pipe(output.data()) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Its complaints go to the pipe too, so that a failure to hold shows why.
+      const int input = ::open("/dev/null", O_RDONLY);
+      if (::chdir(directory.c_str()) != 0 || input == -1 || ::dup2(input, 0) != 0 ||
+          ::dup2(output[1], 1) != 1 || ::dup2(output[1], 2) != 2) {
+        ::_exit(120);
+      }
+      ::close(output[0]);
+      ::close(output[1]);
+      // Long enough for any run of the program, short enough if the kill goes astray.
+      ::execlp(runner, runner, program.c_str(), name, "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(output[1]);
+    if (child_ == -1) {
+      ADD_FAILURE() << "fork: " << std::strerror(errno);
+      ::close(output[0]);
+      return;
+    }
+    std::string said;
+    std::array<char, 64> buffer{};
+    ssize_t got = 0;
+    while (said.find("held\r\n") == std::string::npos &&
+           (got = ::read(output[0], buffer.data(), buffer.size())) > 0) {
+      said.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    holding_ = said.find("held\r\n") != std::string::npos;
+    if (!holding_) {
+      ADD_FAILURE() << "hold_file " << name << " did not hold it; it said: " << said;
+    }
+  }
+  HeldByWindowsProcess(const HeldByWindowsProcess&) = delete;
+  HeldByWindowsProcess& operator=(const HeldByWindowsProcess&) = delete;
+  HeldByWindowsProcess(HeldByWindowsProcess&&) = delete;
+  HeldByWindowsProcess& operator=(HeldByWindowsProcess&&) = delete;
+  ~HeldByWindowsProcess() {
+    if (child_ <= 0) {
+      return;
+    }
+    ::kill(child_, SIGKILL);
+    int status = 0;
+    while (::waitpid(child_, &status, 0) == -1 && errno == EINTR) {
+    }
+  }
+
+  [[nodiscard]] bool holding() const { return holding_; }
+
+ private:
+  pid_t child_ = -1;
+  bool holding_ = false;
 };
 
 // One run: what the directory holds before, how the program is run, and what must come of it.
@@ -246,8 +360,7 @@ std::vector<Case> Cases() {
   return {
       {"Success", false, input("1000\r\n"), {}, 0, 0, "7069\r\n"},
       {"SuccessOverAnOlderLongerFile", false, inputAndOldOutput("12"), {}, 0, 0, "35\r\n"},
-      {"TheTopOfTheRangeIsCountedExactly", false, input("$7FFFFFFF"), {}, 0, 0,
-       "46475828386\r\n"},
+      {"TheTopOfTheRangeIsCountedExactly", false, input("$7FFFFFFF"), {}, 0, 0, "46475828386\r\n"},
       {"EmptyInputCountsNothing", false, input(""), {}, 0, 0, "0\r\n"},
       {"MissingInput", false, [](const Workspace&) {}, {}, 2, 1, std::nullopt},
       {"MissingInputLeavesAnOldOutput",
@@ -258,8 +371,13 @@ std::vector<Case> Cases() {
        1,
        kOld},
       {"NoNumber", false, inputAndOldOutput("abc"), {}, 106, 2, kOld},
-      {"InputIsADirectory", false,
-       [](const Workspace& w) { fs::create_directory(w / "pair.in"); }, {}, 5, 1, std::nullopt},
+      {"InputIsADirectory",
+       false,
+       [](const Workspace& w) { fs::create_directory(w / "pair.in"); },
+       {},
+       5,
+       1,
+       std::nullopt},
       {"OutputIsADirectory",
        false,
        [](const Workspace& w) {
@@ -270,20 +388,16 @@ std::vector<Case> Cases() {
        5,
        4,
        std::nullopt},
-      {"ReadOnlyOutput",
-       true,
+      {"ReadOnlyOutput", true,
        [](const Workspace& w) {
          WriteAll(w / "pair.in", "5");
          WriteAll(w / "pair.out", kOld);
-         fs::permissions(w / "pair.in", fs::perms::owner_read | fs::perms::group_read |
-                                            fs::perms::others_read);
-         fs::permissions(w / "pair.out", fs::perms::owner_read | fs::perms::group_read |
-                                             fs::perms::others_read);
+         fs::permissions(w / "pair.in",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(w / "pair.out",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
-       Unprivileged(),
-       5,
-       4,
-       kOld},
+       Unprivileged(), 5, 4, kOld},
       {"OutputOnAFullDevice",
        true,
        [](const Workspace& w) {
@@ -317,8 +431,9 @@ TEST_P(EndToEndTest, Run) {
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
   EXPECT_EQ(outcome.status, c.status);
   if (c.options.standardOutput == StandardOutput::kCaptured) {
-    EXPECT_EQ(outcome.standardOutput,
-              c.location == 0 ? std::string() : Report(static_cast<unsigned>(c.status), c.location));
+    EXPECT_EQ(outcome.standardOutput, c.location == 0
+                                          ? std::string()
+                                          : Report(static_cast<unsigned>(c.status), c.location));
   }
   const fs::path output = workspace / "pair.out";
   if (c.output) {
@@ -353,6 +468,75 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
     EXPECT_EQ(outcome.status, 32) << c.file;
     EXPECT_EQ(outcome.standardOutput, Report(32, c.location)) << c.file;
     EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld) << c.file;
+  }
+}
+
+// The same refusal from Windows itself: a share mode held by another Windows process.
+TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
+  if (!Emulated()) {
+    GTEST_SKIP() << "needs the runner to start a Windows process that holds the file";
+  }
+  const Workspace workspace;
+  WriteAll(workspace / "pair.in", "5");
+  WriteAll(workspace / "pair.out", kOld);
+  Outcome outcome;
+  {
+    const HeldByWindowsProcess holder(workspace.path(), "pair.out");
+    ASSERT_TRUE(holder.holding());
+    outcome = RunIn(workspace.path());
+  }
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.standardOutput, Report(32, 4));
+  EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld);
+}
+
+// Many runs started at once in one directory: each one either writes "pair.out" whole or is
+// refused with 32, and the file, read back under a shared lock, is never torn.
+TEST(EndToEndConcurrencyTest, SimultaneousRunsNeverTearTheOutput) {
+  constexpr int kRuns = 32;
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    const Workspace workspace;
+    WriteAll(workspace / "pair.in", "1000\r\n");
+    if (round % 2 == 1) {
+      WriteAll(workspace / "pair.out", kOld);
+    }
+    Gate gate{-1, -1};
+    ASSERT_EQ(::pipe(gate.data()), 0) << std::strerror(errno);
+    std::vector<Started> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      runs.push_back(Start(workspace.path(), {}, &gate));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // let them all go
+
+    int succeeded = 0;
+    for (const Started& started : runs) {
+      const Outcome outcome = Finish(started);
+      ASSERT_TRUE(outcome.exited) << "round " << round << ": killed by signal " << outcome.signal;
+      if (outcome.status == 0) {
+        ++succeeded;
+        EXPECT_EQ(outcome.standardOutput, "") << "round " << round;
+      } else {
+        EXPECT_EQ(outcome.status, 32) << "round " << round;
+        EXPECT_EQ(outcome.standardOutput, Report(32, 4)) << "round " << round;
+      }
+    }
+    EXPECT_GE(succeeded, 1) << "round " << round;
+
+    const int descriptor = ::open((workspace / "pair.out").c_str(), O_RDONLY);
+    ASSERT_NE(descriptor, -1) << std::strerror(errno);
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(descriptor, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+    std::array<char, 64> content{};
+    const ssize_t got = ::read(descriptor, content.data(), content.size());
+    ::close(descriptor);
+    ASSERT_GE(got, 0);
+    EXPECT_EQ(std::string(content.data(), static_cast<std::size_t>(got)), "7069\r\n")
+        << "round " << round;
   }
 }
 

@@ -13,7 +13,8 @@ namespace pair {
 // "pair.out", and ends the process; the first failing file operation ends it with a report.
 class Program {
  public:
-  explicit constexpr Program(Platform& platform) noexcept : platform_(platform), dataFile_(platform) {}
+  explicit constexpr Program(Platform& platform) noexcept
+      : platform_(platform), dataFile_(platform) {}
 
   [[noreturn]] void Run();
 

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# wine_server.sh start|stop: starts a persistent wineserver for WINEPREFIX, creating the prefix
+# when missing, or stops it. Each program run under that server then starts in about 50 ms.
+# PAIR_WINE64 and PAIR_WINESERVER name Wine's programs when they are not in /usr/lib/wine;
+# PAIR_EXECUTABLE and PAIR_HOLD_FILE, when set, name programs that must exist to start.
+set -euo pipefail
+
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+export WINEPREFIX
+export WINEDEBUG="${WINEDEBUG--all}"
+wine64="${PAIR_WINE64:-/usr/lib/wine/wine64}"
+wineserver="${PAIR_WINESERVER:-/usr/lib/wine/wineserver}"
+# Written once the prefix is complete, so that an interrupted creation is started over.
+ready="$WINEPREFIX/.pair-prefix-ready"
+
+# Wine's own processes outlive the command that started them; given our standard streams they
+# would keep whoever reads them waiting, so they get none.
+quietly() { "$@" </dev/null >/dev/null 2>&1; }
+
+case "${1-}" in
+  start)
+    for program in "${PAIR_EXECUTABLE-}" "${PAIR_HOLD_FILE-}"; do
+      if [[ -n "$program" && ! -f "$program" ]]; then
+        echo "wine_server.sh: $program is missing: cmake --workflow --preset mingw-x86_64" >&2
+        exit 1
+      fi
+    done
+    if [[ ! -e "$ready" ]]; then
+      rm -rf "$WINEPREFIX"
+      mkdir -p "$WINEPREFIX"
+      quietly timeout 180 "$wine64" wineboot --init
+      quietly timeout 60 "$wineserver" -w
+      touch "$ready"
+    fi
+    # Status 2: a server already runs for this prefix, which serves as well.
+    status=0
+    quietly "$wineserver" -p || status=$?
+    if ((status != 0 && status != 2)); then
+      echo "wine_server.sh: wineserver -p failed with status $status" >&2
+      exit 1
+    fi
+    # The first program of a server starts Wine's background services; it is this one.
+    quietly timeout 60 "$wine64" wineboot
+    ;;
+  stop)
+    # Status 1: no server was running.
+    quietly "$wineserver" -k || true
+    timeout 60 "$wineserver" -w
+    ;;
+  *)
+    echo "usage: wine_server.sh start|stop" >&2
+    exit 2
+    ;;
+esac
