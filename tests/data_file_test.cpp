@@ -19,7 +19,7 @@ using testing::FakePlatform;
 
 class DataFileTest : public ::testing::Test {
  protected:
-  // Each test stands for a fresh thread, whose pending code starts at 0.
+  // Each test stands for a fresh process, whose pending code starts at 0.
   void SetUp() override { PendingIoError = 0; }
 
   [[nodiscard]] std::size_t Calls(const std::string& prefix) const {

@@ -12,7 +12,7 @@ struct RunResult {
   std::string standardOutput;
 };
 
-// Runs the whole program over the fake, as a new process on a new thread would start.
+// Runs the whole program over the fake, as a new process would start.
 RunResult RunProgram(FakePlatform& platform);
 
 // The 32 bytes of the report of `number` at `location`.

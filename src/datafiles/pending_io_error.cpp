@@ -2,7 +2,6 @@
 
 namespace pair {
 
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): per-thread by design.
-thread_local std::int32_t PendingIoError = 0;
+std::int32_t PendingIoError = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace pair
