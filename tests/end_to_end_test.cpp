@@ -12,10 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "report_bytes.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,12 +42,6 @@ void WriteAll(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   ASSERT_TRUE(out.good()) << path;
-}
-
-std::string Report(unsigned number, unsigned location) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "Runtime error %3u at %08X", number, location);
-  return std::string(text.data(), 29) + std::string("\0\r\n", 3);
 }
 
 enum class StandardOutput { kCaptured, kClosed, kBroken };
@@ -431,9 +426,9 @@ TEST_P(EndToEndTest, Run) {
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
   EXPECT_EQ(outcome.status, c.status);
   if (c.options.standardOutput == StandardOutput::kCaptured) {
-    EXPECT_EQ(outcome.standardOutput, c.location == 0
-                                          ? std::string()
-                                          : Report(static_cast<unsigned>(c.status), c.location));
+    EXPECT_EQ(outcome.standardOutput,
+              c.location == 0 ? std::string()
+                              : testing::ReportBytes(static_cast<unsigned>(c.status), c.location));
   }
   const fs::path output = workspace / "pair.out";
   if (c.output) {
@@ -466,7 +461,7 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
     const HeldLock lock(workspace / c.file, c.type);
     const Outcome outcome = RunIn(workspace.path());
     EXPECT_EQ(outcome.status, 32) << c.file;
-    EXPECT_EQ(outcome.standardOutput, Report(32, c.location)) << c.file;
+    EXPECT_EQ(outcome.standardOutput, testing::ReportBytes(32, c.location)) << c.file;
     EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld) << c.file;
   }
 }
@@ -487,7 +482,7 @@ TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
   }
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
   EXPECT_EQ(outcome.status, 32);
-  EXPECT_EQ(outcome.standardOutput, Report(32, 4));
+  EXPECT_EQ(outcome.standardOutput, testing::ReportBytes(32, 4));
   EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld);
 }
 
@@ -520,23 +515,13 @@ TEST(EndToEndConcurrencyTest, SimultaneousRunsNeverTearTheOutput) {
         EXPECT_EQ(outcome.standardOutput, "") << "round " << round;
       } else {
         EXPECT_EQ(outcome.status, 32) << "round " << round;
-        EXPECT_EQ(outcome.standardOutput, Report(32, 4)) << "round " << round;
+        EXPECT_EQ(outcome.standardOutput, testing::ReportBytes(32, 4)) << "round " << round;
       }
     }
     EXPECT_GE(succeeded, 1) << "round " << round;
 
-    const int descriptor = ::open((workspace / "pair.out").c_str(), O_RDONLY);
-    ASSERT_NE(descriptor, -1) << std::strerror(errno);
-    struct flock lock = {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    EXPECT_EQ(::fcntl(descriptor, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
-    std::array<char, 64> content{};
-    const ssize_t got = ::read(descriptor, content.data(), content.size());
-    ::close(descriptor);
-    ASSERT_GE(got, 0);
-    EXPECT_EQ(std::string(content.data(), static_cast<std::size_t>(got)), "7069\r\n")
-        << "round " << round;
+    const HeldLock shared(workspace / "pair.out", F_RDLCK);
+    EXPECT_EQ(ReadAll(workspace / "pair.out"), "7069\r\n") << "round " << round;
   }
 }
 

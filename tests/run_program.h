@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "report_bytes.h"
 
 namespace pair::testing {
 
@@ -14,8 +15,5 @@ struct RunResult {
 
 // Runs the whole program over the fake, as a new process would start.
 RunResult RunProgram(FakePlatform& platform);
-
-// The 32 bytes of the report of `number` at `location`.
-std::string ReportBytes(std::uint32_t number, std::uint32_t location);
 
 }  // namespace pair::testing

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace pair::testing {
+
+// The 32 bytes of the report of `number` at `location`, written out independently of the
+// program: 29 characters, a zero byte, CR, LF.
+inline std::string ReportBytes(std::uint32_t number, std::uint32_t location) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "Runtime error %3u at %08X", number, location);
+  return std::string(text.data(), 29) + std::string("\0\r\n", 3);
+}
+
+}  // namespace pair::testing
