@@ -19,6 +19,33 @@ void DataFile::BindFile(const char* name) {
   writeOutAtLineEnd_ = false;
 }
 
+bool DataFile::BeginOpen(State state) {
+  if (state_ == State::kNotBound) {
+    PendingIoError = 102;
+    return false;
+  }
+  // A failure of this close stays pending; the open goes ahead.
+  if (state_ != State::kClosed) {
+    CloseFile();
+  }
+  state_ = state;
+  bufferCount_ = 0;
+  readPosition_ = 0;
+  endOfFile_ = false;
+  writeOutAtLineEnd_ = false;
+  return true;
+}
+
+bool DataFile::TakeHandle(Handle handle) {
+  handle_ = handle;
+  if (handle_ == kInvalidHandle) {
+    state_ = State::kClosed;
+    PendingIoError = static_cast<std::int32_t>(platform_.GetLastError());
+    return false;
+  }
+  return true;
+}
+
 bool DataFile::WriteOut() {
   if (bufferCount_ == 0) {
     return true;

@@ -47,6 +47,11 @@ class DataFile {
   // What the next-byte step gives at the end of the file, after a failed read and at byte 26.
   static constexpr int kEnd = -1;
 
+  // The steps both opens share: 102 on a record never bound, else the record closed if open,
+  // then marked as `state` with an empty buffer. False when the open cannot go ahead.
+  bool BeginOpen(State state);
+  // Keeps the handle of a new open, or marks the record closed with the system's code.
+  bool TakeHandle(Handle handle);
   [[nodiscard]] int PeekByte();
   void Append(const std::uint8_t* bytes, std::size_t count);
   bool WriteOut();

@@ -12,21 +12,8 @@ constexpr std::uint8_t kLargestBlank = 32;
 }  // namespace
 
 void DataFile::OpenForReading() {
-  if (state_ == State::kNotBound) {
-    PendingIoError = 102;
-    return;
-  }
-  if (state_ != State::kClosed) {
-    CloseFile();
-  }
-  state_ = State::kOpenForReading;
-  bufferCount_ = 0;
-  readPosition_ = 0;
-  endOfFile_ = false;
-  handle_ = platform_.CreateFileForReading(name_.data());
-  if (handle_ == kInvalidHandle) {
-    state_ = State::kClosed;
-    PendingIoError = static_cast<std::int32_t>(platform_.GetLastError());
+  if (BeginOpen(State::kOpenForReading)) {
+    static_cast<void>(TakeHandle(platform_.CreateFileForReading(name_.data())));
   }
 }
 

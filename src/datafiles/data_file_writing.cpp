@@ -14,20 +14,8 @@ constexpr std::size_t kSpaceRun = 64;
 }  // namespace
 
 void DataFile::OpenForWriting() {
-  if (state_ == State::kNotBound) {
-    PendingIoError = 102;
-    return;
-  }
-  if (state_ != State::kClosed) {
-    CloseFile();
-  }
-  state_ = State::kOpenForWriting;
-  bufferCount_ = 0;
-  writeOutAtLineEnd_ = false;
-  handle_ = platform_.CreateFileForWriting(name_.data());
-  if (handle_ == kInvalidHandle) {
-    state_ = State::kClosed;
-    PendingIoError = static_cast<std::int32_t>(platform_.GetLastError());
+  if (!BeginOpen(State::kOpenForWriting) ||
+      !TakeHandle(platform_.CreateFileForWriting(name_.data()))) {
     return;
   }
   const std::uint32_t type = platform_.GetFileType(handle_);

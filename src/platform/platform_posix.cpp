@@ -52,6 +52,11 @@ Handle PosixPlatform::Fail(int error) {
   return kInvalidHandle;
 }
 
+Handle PosixPlatform::Abandon(int descriptor, int error) {
+  Discard(descriptor);
+  return Fail(error);
+}
+
 bool PosixPlatform::Lock(int descriptor, short type) {
   struct flock lock = {};
   lock.l_type = type;
@@ -81,13 +86,10 @@ Handle PosixPlatform::CreateFileForReading(const char* name) {
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    Discard(descriptor);
-    return Fail(error);
+    return Abandon(descriptor, errno);
   }
   if (S_ISDIR(status.st_mode)) {
-    Discard(descriptor);
-    return Fail(EISDIR);
+    return Abandon(descriptor, EISDIR);
   }
   if (!Lock(descriptor, F_RDLCK)) {
     Discard(descriptor);
@@ -105,9 +107,7 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    Discard(descriptor);
-    return Fail(error);
+    return Abandon(descriptor, errno);
   }
   if (!Lock(descriptor, F_WRLCK)) {
     Discard(descriptor);
@@ -115,9 +115,7 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   }
   // A device or a pipe is left as O_TRUNC would leave it: untouched.
   if (S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0) {
-    const int error = errno;
-    Discard(descriptor);
-    return Fail(error);
+    return Abandon(descriptor, errno);
   }
   return descriptor;
 }

@@ -27,6 +27,8 @@ class PosixPlatform final : public Platform {
 
  private:
   Handle Fail(int error);
+  // Closes a descriptor opened in vain and fails with the error that made it so.
+  Handle Abandon(int descriptor, int error);
   bool Lock(int descriptor, short type);
 
   std::uint32_t lastError_ = 0;
