@@ -80,7 +80,8 @@ bool PosixPlatform::Lock(int descriptor, short type) {
 }
 
 Handle PosixPlatform::CreateFileForReading(const char* name) {
-  const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // No O_CLOEXEC: the program never starts another one.
+  const int descriptor = ::open(name, O_RDONLY | O_NOCTTY);
   if (descriptor == -1) {
     return Fail(errno);
   }
@@ -91,7 +92,8 @@ Handle PosixPlatform::CreateFileForReading(const char* name) {
   if (S_ISDIR(status.st_mode)) {
     return Abandon(descriptor, EISDIR);
   }
-  if (!Lock(descriptor, F_RDLCK)) {
+  // Share modes are a property of files: a device or a FIFO is never locked.
+  if (S_ISREG(status.st_mode) && !Lock(descriptor, F_RDLCK)) {
     Discard(descriptor);
     return kInvalidHandle;
   }
@@ -101,7 +103,7 @@ Handle PosixPlatform::CreateFileForReading(const char* name) {
 Handle PosixPlatform::CreateFileForWriting(const char* name) {
   // Created without truncating: a file that another run holds stays as it is until the
   // exclusive lock is ours.
-  const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY, kNewFileMode);
   if (descriptor == -1) {
     return Fail(errno);
   }
@@ -109,27 +111,36 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   if (::fstat(descriptor, &status) != 0) {
     return Abandon(descriptor, errno);
   }
-  if (!Lock(descriptor, F_WRLCK)) {
-    Discard(descriptor);
-    return kInvalidHandle;
+  // A device or a pipe is neither locked nor truncated, as O_TRUNC would leave it untouched.
+  if (S_ISREG(status.st_mode)) {
+    if (!Lock(descriptor, F_WRLCK)) {
+      Discard(descriptor);
+      return kInvalidHandle;
+    }
+    if (::ftruncate(descriptor, 0) != 0) {
+      return Abandon(descriptor, errno);
+    }
   }
-  // A device or a pipe is left as O_TRUNC would leave it: untouched.
-  if (S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0) {
-    return Abandon(descriptor, errno);
-  }
+  // GetFileType follows at once and answers from this status.
+  openedForWriting_ = descriptor;
+  openedMode_ = status.st_mode;
   return descriptor;
 }
 
 std::uint32_t PosixPlatform::GetFileType(Handle handle) {
-  struct stat status = {};
-  if (::fstat(Descriptor(handle), &status) != 0) {
-    static_cast<void>(Fail(errno));
-    return kFileTypeUnknown;
+  mode_t mode = openedMode_;
+  if (Descriptor(handle) != openedForWriting_) {
+    struct stat status = {};
+    if (::fstat(Descriptor(handle), &status) != 0) {
+      static_cast<void>(Fail(errno));
+      return kFileTypeUnknown;
+    }
+    mode = status.st_mode;
   }
-  if (S_ISCHR(status.st_mode)) {
+  if (S_ISCHR(mode)) {
     return kFileTypeChar;
   }
-  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) {
     return kFileTypePipe;
   }
   return kFileTypeDisk;

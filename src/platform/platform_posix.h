@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -7,7 +9,8 @@
 namespace pair {
 
 // The kernel calls on POSIX systems. The Windows share mode that lets others only read is
-// stood in for by open-file-description locks: shared for reading, exclusive for writing.
+// stood in for by open-file-description locks on regular files: shared for reading,
+// exclusive for writing.
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never deleted by base.
 class PosixPlatform final : public Platform {
  public:
@@ -33,6 +36,9 @@ class PosixPlatform final : public Platform {
 
   std::uint32_t lastError_ = 0;
   bool standardOutputUsable_ = true;
+  // The descriptor last opened for writing, while it is open, and its file's mode.
+  int openedForWriting_ = -1;
+  mode_t openedMode_ = 0;
 };
 
 }  // namespace pair
