@@ -240,8 +240,9 @@ Outcome RunIn(const fs::path& directory, const RunOptions& options = {}) {
 // Holds an open-file-description lock on a file, as another run of the program would.
 class HeldLock {
  public:
-  HeldLock(const fs::path& path, short type) {
-    descriptor_ = ::open(path.c_str(), type == F_WRLCK ? O_WRONLY : O_RDONLY);
+  // `flags` are added to the open, such as O_NONBLOCK for a FIFO that has no writer.
+  HeldLock(const fs::path& path, short type, int flags = 0) {
+    descriptor_ = ::open(path.c_str(), (type == F_WRLCK ? O_WRONLY : O_RDONLY) | flags);
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -252,6 +253,17 @@ class HeldLock {
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   ~HeldLock() { ::close(descriptor_); }
+
+  // What can be read through the held descriptor now, without waiting.
+  [[nodiscard]] std::string ReadAvailable() const {
+    std::string content;
+    std::array<char, 256> buffer{};
+    ssize_t got = 0;
+    while ((got = ::read(descriptor_, buffer.data(), buffer.size())) > 0) {
+      content.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return content;
+  }
 
  private:
   int descriptor_ = -1;
@@ -463,6 +475,43 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
     EXPECT_EQ(outcome.status, 32) << c.file;
     EXPECT_EQ(outcome.standardOutput, testing::ReportBytes(32, c.location)) << c.file;
     EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld) << c.file;
+  }
+}
+
+// Share modes bind files only: a device or a FIFO that others hold locked is still used.
+TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
+  if (Emulated()) {
+    GTEST_SKIP() << "the lock is taken by a Linux process";
+  }
+  {
+    const Workspace workspace;
+    WriteAll(workspace / "pair.in", "5");
+    fs::create_symlink("/dev/null", workspace / "pair.out");
+    const HeldLock lock("/dev/null", F_RDLCK);
+    const Outcome outcome = RunIn(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.out on /dev/null";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.out on /dev/null";
+  }
+  {
+    const Workspace workspace;
+    fs::create_symlink("/dev/null", workspace / "pair.in");
+    const HeldLock lock("/dev/null", F_WRLCK);
+    const Outcome outcome = RunIn(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.in on /dev/null";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.in on /dev/null";
+    EXPECT_EQ(ReadAll(workspace / "pair.out"), "0\r\n") << "pair.in on /dev/null";
+  }
+  {
+    const Workspace workspace;
+    WriteAll(workspace / "pair.in", "1000");
+    const fs::path fifo = workspace / "pair.out";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    // The lock holder is a reader too, so the program's open does not wait.
+    const HeldLock lock(fifo, F_RDLCK, O_NONBLOCK);
+    const Outcome outcome = RunIn(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.out a FIFO";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.out a FIFO";
+    EXPECT_EQ(lock.ReadAvailable(), "7069\r\n");
   }
 }
 
