@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,60 @@ TEST_F(DataFileTest, AFailedWriteOutAtCloseKeepsTheRecordOpenForWriting) {
   EXPECT_EQ(file.state(), State::kClosed);
   EXPECT_EQ(Calls("WriteFile"), 1U);
   EXPECT_EQ(fake.files["pair.out"].content, "");
+}
+
+// Short writes are finished; a write-out that fails after part of it went out leaves no
+// fragment on disk, while a device keeps what reached it.
+struct ShortWriteCase {
+  const char* name;
+  std::uint32_t type;
+  std::uint32_t writeChunk;
+  std::int32_t width;
+  std::optional<FakePlatform::Failure> failure;       // calls: Create 0, GetFileType 1, writes
+  std::optional<FakePlatform::Failure> laterFailure;  // the cut-back
+  std::int32_t code;
+  std::string content;
+  std::size_t cutBacks;
+};
+
+TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
+  using Failure = FakePlatform::Failure;
+  const std::string count = "46475828386\r\n";
+  const std::string padded = std::string(190, ' ') + count;
+  const ShortWriteCase cases[] = {
+      {"short writes", kFileTypeDisk, 5, 0, std::nullopt, std::nullopt, 0, count, 0},
+      {"failure after 5 bytes", kFileTypeDisk, 5, 0, Failure{3, 112}, std::nullopt, 112, "", 1},
+      {"failure of the first write", kFileTypeDisk, 5, 0, Failure{2, 112}, std::nullopt, 112, "",
+       0},
+      {"a write that moves nothing", kFileTypeDisk, 0, 0, std::nullopt, std::nullopt, 112, "", 0},
+      {"the cut-back fails too", kFileTypeDisk, 5, 0, Failure{3, 223}, Failure{4, 5}, 223, "46475",
+       1},
+      // Writes of 50, 50, 28 at the 128th byte; the close's 75 fail after their first 50.
+      {"back to the earlier write-out", kFileTypeDisk, 50, 203, Failure{6, 112}, std::nullopt, 112,
+       padded.substr(0, 128), 1},
+      {"a device keeps its part", kFileTypeChar, 5, 0, Failure{3, 112}, std::nullopt, 112, "46475",
+       0},
+  };
+  for (const ShortWriteCase& c : cases) {
+    PendingIoError = 0;
+    FakePlatform fake;
+    fake.files["pair.out"] = {"old content", false, false, false, c.type};
+    fake.writeChunk = c.writeChunk;
+    fake.failure = c.failure;
+    fake.laterFailure = c.laterFailure;
+    DataFile file{fake};
+    file.BindFile("pair.out");
+    file.OpenForWriting();
+    file.WriteInteger(46475828386, c.width).WriteLineEnd();
+    file.CloseFile();
+    EXPECT_EQ(PendingIoError, c.code) << c.name;
+    EXPECT_EQ(fake.files["pair.out"].content, c.content) << c.name;
+    EXPECT_EQ(
+        std::count_if(fake.log.begin(), fake.log.end(),
+                      [](const std::string& line) { return line.rfind("SetFileLength", 0) == 0; }),
+        static_cast<std::ptrdiff_t>(c.cutBacks))
+        << c.name;
+  }
 }
 
 TEST_F(DataFileTest, AFailedCloseHandleLeavesTheRecordClosed) {

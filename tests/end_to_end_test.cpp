@@ -416,6 +416,9 @@ std::vector<Case> Cases() {
        5,
        std::nullopt},
       {"FileSizeLimit", true, input("1000"), WithFileSizeLimit(0), 223, 6, ""},
+      // The first 5 of the 13 bytes went out: no fragment of the count may stay.
+      {"FileSizeLimitLeavesNoPartOfTheCount", true, inputAndOldOutput("$7FFFFFFF"),
+       WithFileSizeLimit(5), 223, 6, ""},
       {"ClosedStandardOutputStillGivesTheNumber", false, [](const Workspace&) {},
        WithStandardOutput(StandardOutput::kClosed), 2, 0, std::nullopt},
       {"ClosedStandardOutputKeepsTheDataFileClean", false, input("1000"),

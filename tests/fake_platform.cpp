@@ -4,14 +4,23 @@
 
 namespace pair::testing {
 
+namespace {
+
+// What Windows answers for a call a device does not support.
+constexpr std::uint32_t kErrorInvalidFunction = 1;
+
+}  // namespace
+
 void FakePlatform::StartUp() { log.emplace_back("StartUp"); }
 
 bool FakePlatform::ScriptedFailure() {
   const std::size_t call = failableCalls++;
-  if (failure && failure->call == call) {
-    lastError_ = failure->code;
-    log.back() += " failed";
-    return true;
+  for (const std::optional<Failure>& scripted : {failure, laterFailure}) {
+    if (scripted && scripted->call == call) {
+      lastError_ = scripted->code;
+      log.back() += " failed";
+      return true;
+    }
   }
   return false;
 }
@@ -90,11 +99,13 @@ bool FakePlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t c
   return true;
 }
 
-bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) {
-  const std::string bytes(buffer, buffer + count);
+bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                             std::uint32_t& bytesWritten) {
+  bytesWritten = 0;
   if (handle == kFakeStandardOutput) {
     log.push_back("WriteFile standard output " + std::to_string(count));
-    standardOutput += bytes;
+    standardOutput.append(buffer, buffer + count);
+    bytesWritten = count;
     return true;
   }
   if (handle == kInvalidHandle) {
@@ -106,7 +117,32 @@ bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uin
   if (ScriptedFailure()) {
     return false;
   }
-  files.at(open_.at(handle).name).content += bytes;
+  OpenFile& file = open_.at(handle);
+  std::string& content = files.at(file.name).content;
+  const std::uint32_t size = std::min(count, writeChunk);
+  if (content.size() < file.position + size) {
+    content.resize(file.position + size);
+  }
+  std::copy_n(buffer, size, content.begin() + static_cast<std::ptrdiff_t>(file.position));
+  file.position += size;
+  bytesWritten = size;
+  return true;
+}
+
+bool FakePlatform::SetFileLength(Handle handle, std::uint64_t length) {
+  log.push_back("SetFileLength " + std::to_string(length));
+  if (ScriptedFailure()) {
+    return false;
+  }
+  OpenFile& file = open_.at(handle);
+  FakeFile& target = files.at(file.name);
+  if (target.type != kFileTypeDisk) {
+    lastError_ = kErrorInvalidFunction;
+    log.back() += " refused";
+    return false;
+  }
+  target.content.resize(static_cast<std::size_t>(length));
+  file.position = static_cast<std::size_t>(length);
   return true;
 }
 

@@ -41,10 +41,14 @@ class FakePlatform final : public Platform {
   std::string standardOutput;
   bool standardOutputUsable = true;
   std::optional<Failure> failure;
+  // A second scripted failure, for a call made after the first one failed.
+  std::optional<Failure> laterFailure;
   // At most this many bytes arrive per ReadFile call, on top of the count asked for.
   std::uint32_t readChunk = UINT32_MAX;
   // When not empty, the k-th ReadFile call brings at most readSizes[k % size] bytes instead.
   std::vector<std::uint32_t> readSizes;
+  // At most this many bytes go out per WriteFile call to a data file.
+  std::uint32_t writeChunk = UINT32_MAX;
   // How many of the calls that can fail have been made.
   std::size_t failableCalls = 0;
 
@@ -54,7 +58,9 @@ class FakePlatform final : public Platform {
   std::uint32_t GetFileType(Handle handle) override;
   bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                 std::uint32_t& bytesRead) override;
-  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) override;
+  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                 std::uint32_t& bytesWritten) override;
+  bool SetFileLength(Handle handle, std::uint64_t length) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t GetLastError() override;
   Handle GetStdOutputHandle() override;

@@ -1,6 +1,7 @@
 // Every call to the system that can fail, failed in turn with each kind of code, in runs over
 // the fake: the run must stop at the first check after it, with the right number and
-// location, touch nothing more, and leave "pair.out" as the failure allows.
+// location, touch nothing more but the cut-back of a write-out that went out in part, and
+// leave "pair.out" as the failure allows.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ struct Scenario {
   std::optional<std::string> oldOutput;
   std::uint32_t outputType;
   const char* output;  // what a successful run leaves in "pair.out"
+  std::uint32_t writeChunk = UINT32_MAX;
 };
 
 const Scenario kScenarios[] = {
@@ -35,6 +37,8 @@ const Scenario kScenarios[] = {
     {"old output", "12", UINT32_MAX, "old content\r\n", kFileTypeDisk, "35\r\n"},
     {"reads of 2 bytes", "  1000 ", 2, "old\r\n", kFileTypeDisk, "7069\r\n"},
     {"character device", "10", UINT32_MAX, "", kFileTypeChar, "27\r\n"},
+    {"writes of 5 bytes", "$7FFFFFFF", UINT32_MAX, "old\r\n", kFileTypeDisk, "46475828386\r\n", 5},
+    {"device, writes of 2 bytes", "10", UINT32_MAX, "", kFileTypeChar, "27\r\n", 2},
 };
 
 const std::uint32_t kCodes[] = {2, 5, 32, 112, 256, 1392, 0xFFFFFFFF};
@@ -42,6 +46,7 @@ const std::uint32_t kCodes[] = {2, 5, 32, 112, 256, 1392, 0xFFFFFFFF};
 void Prepare(const Scenario& scenario, FakePlatform& fake) {
   fake.files["pair.in"].content = scenario.input;
   fake.readChunk = scenario.readChunk;
+  fake.writeChunk = scenario.writeChunk;
   if (scenario.oldOutput) {
     fake.files["pair.out"].content = *scenario.oldOutput;
   }
@@ -72,6 +77,8 @@ struct Expected {
   std::uint32_t location;
   // "pair.out" afterwards; nothing when it must not exist.
   std::optional<std::string> output;
+  // Part of the write-out reached a file on disk, which is then cut back.
+  bool cutBack = false;
 };
 
 Expected Expect(const Scenario& scenario, const std::vector<std::string>& calls, std::size_t call,
@@ -95,8 +102,14 @@ Expected Expect(const Scenario& scenario, const std::vector<std::string>& calls,
     return {105, 4, ""};  // created or truncated, then closed
   }
   if (name == "WriteFile") {
-    // A disk file gets its one write-out at the close, a device at the line end.
-    return {number, scenario.outputType == kFileTypeChar ? 5U : 6U, ""};
+    // A disk file gets its one write-out at the close, a device at the line end. What the
+    // earlier, short writes of it moved stays on a device and is cut back on disk.
+    const auto movedBefore = static_cast<std::size_t>(
+        std::count(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(call), name));
+    if (scenario.outputType == kFileTypeChar) {
+      return {number, 5, std::string(scenario.output).substr(0, movedBefore * scenario.writeChunk)};
+    }
+    return {number, 6, "", movedBefore != 0};
   }
   return {number, 6, scenario.output};  // the close of "pair.out": the content is complete
 }
@@ -135,6 +148,9 @@ TEST(FaultSweepTest, EveryFailingCallStopsTheRunAtTheNextCheck) {
                                          "ExitProcess " + std::to_string(expected.number)};
         if (calls[call] == "GetFileType") {
           tail.insert(tail.begin(), "CloseHandle");
+        }
+        if (expected.cutBack) {
+          tail.insert(tail.begin(), "SetFileLength 0");
         }
         EXPECT_EQ(std::vector<std::string>(failedLine + 1, fake.log.end()), tail) << what;
 

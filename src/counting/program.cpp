@@ -58,11 +58,12 @@ void Program::HaltProgram() {
     // The report goes straight to the handle, terminating zero byte included; nothing can be
     // done about a failure to write it, and the exit status carries the number regardless.
     static constexpr std::array<std::uint8_t, 2> kLineEnd = {13, 10};
+    std::uint32_t ignored = 0;
     static_cast<void>(platform_.WriteFile(platform_.GetStdOutputHandle(),
                                           reinterpret_cast<const std::uint8_t*>(report_.data()),
-                                          static_cast<std::uint32_t>(report_.size())));
-    static_cast<void>(
-        platform_.WriteFile(platform_.GetStdOutputHandle(), kLineEnd.data(), kLineEnd.size()));
+                                          static_cast<std::uint32_t>(report_.size()), ignored));
+    static_cast<void>(platform_.WriteFile(platform_.GetStdOutputHandle(), kLineEnd.data(),
+                                          kLineEnd.size(), ignored));
     ErrorLocation = 0;
   }
   platform_.ExitProcess(ExitStatus);

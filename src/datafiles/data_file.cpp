@@ -17,6 +17,8 @@ void DataFile::BindFile(const char* name) {
   readPosition_ = 0;
   endOfFile_ = false;
   writeOutAtLineEnd_ = false;
+  onDisk_ = false;
+  lengthWritten_ = 0;
 }
 
 bool DataFile::BeginOpen(State state) {
@@ -33,6 +35,8 @@ bool DataFile::BeginOpen(State state) {
   readPosition_ = 0;
   endOfFile_ = false;
   writeOutAtLineEnd_ = false;
+  onDisk_ = false;
+  lengthWritten_ = 0;
   return true;
 }
 
@@ -47,16 +51,36 @@ bool DataFile::TakeHandle(Handle handle) {
 }
 
 bool DataFile::WriteOut() {
-  if (bufferCount_ == 0) {
-    return true;
-  }
-  const bool written =
-      platform_.WriteFile(handle_, buffer_.data(), static_cast<std::uint32_t>(bufferCount_));
+  const std::uint8_t* next = buffer_.data();
+  auto remaining = static_cast<std::uint32_t>(bufferCount_);
   bufferCount_ = 0;
-  if (!written) {
-    PendingIoError = static_cast<std::int32_t>(platform_.GetLastError());
+  const std::uint64_t lengthBefore = lengthWritten_;
+  // A short write goes on with the rest; one that moves nothing would never end.
+  while (remaining != 0) {
+    std::uint32_t written = 0;
+    if (!platform_.WriteFile(handle_, next, remaining, written)) {
+      FailWriteOut(platform_.GetLastError(), lengthBefore);
+      return false;
+    }
+    if (written == 0 || written > remaining) {
+      FailWriteOut(kErrorDiskFull, lengthBefore);
+      return false;
+    }
+    next += written;
+    remaining -= written;
+    lengthWritten_ += written;
   }
-  return written;
+  return true;
+}
+
+void DataFile::FailWriteOut(std::uint32_t code, std::uint64_t lengthBefore) {
+  PendingIoError = static_cast<std::int32_t>(code);
+  // Part of a number could pass for the whole one: a file on disk goes back to the length it
+  // had before this write-out. A device keeps what reached it. The write's code stays.
+  if (onDisk_ && lengthWritten_ != lengthBefore) {
+    lengthWritten_ = lengthBefore;
+    static_cast<void>(platform_.SetFileLength(handle_, lengthBefore));
+  }
 }
 
 void DataFile::CloseFile() {

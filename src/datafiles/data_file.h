@@ -54,7 +54,11 @@ class DataFile {
   bool TakeHandle(Handle handle);
   [[nodiscard]] int PeekByte();
   void Append(const std::uint8_t* bytes, std::size_t count);
+  // Writes out every buffered byte, finishing short writes; the buffer is empty afterwards.
   bool WriteOut();
+  // Sets the write-out's code and cuts a file on disk back to `lengthBefore` when part of the
+  // write-out reached it.
+  void FailWriteOut(std::uint32_t code, std::uint64_t lengthBefore);
 
   Platform& platform_;
   State state_ = State::kNotBound;
@@ -66,6 +70,9 @@ class DataFile {
   std::size_t readPosition_ = 0;
   bool endOfFile_ = false;
   bool writeOutAtLineEnd_ = false;
+  // Writing to a file on disk, which the open made empty, and the bytes it has received.
+  bool onDisk_ = false;
+  std::uint64_t lengthWritten_ = 0;
 };
 
 }  // namespace pair

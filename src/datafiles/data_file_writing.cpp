@@ -28,6 +28,7 @@ void DataFile::OpenForWriting() {
     return;
   }
   writeOutAtLineEnd_ = type == kFileTypeChar;
+  onDisk_ = type == kFileTypeDisk;
 }
 
 void DataFile::Append(const std::uint8_t* bytes, std::size_t count) {

@@ -42,7 +42,8 @@ class Platform {
 
   // CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, no security, OPEN_EXISTING,
   // FILE_ATTRIBUTE_NORMAL, no template): an existing file, opened for reading while others
-  // may only read it too. A directory is refused with access denied.
+  // may only read it too. A directory is refused with access denied. Share modes bind files
+  // on disk only: a device or a pipe is shared by whoever opens it.
   virtual Handle CreateFileForReading(const char* name) = 0;
 
   // CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, no security, CREATE_ALWAYS,
@@ -50,8 +51,9 @@ class Platform {
   // other process holds it in a conflicting way; a file that cannot be opened stays unchanged.
   virtual Handle CreateFileForWriting(const char* name) = 0;
 
-  // GetFileType on a handle just opened for writing: kFileTypeChar for a character device,
-  // kFileTypeUnknown for a handle of no known type, another value otherwise.
+  // GetFileType on a handle just opened for writing: kFileTypeDisk for a file on disk,
+  // kFileTypeChar for a character device, kFileTypePipe for a pipe or socket, and
+  // kFileTypeUnknown for a handle of no known type.
   virtual std::uint32_t GetFileType(Handle handle) = 0;
 
   // ReadFile of up to `count` bytes into `buffer`; on success `bytesRead` holds how many
@@ -59,8 +61,14 @@ class Platform {
   virtual bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                         std::uint32_t& bytesRead) = 0;
 
-  // WriteFile of `count` bytes from `buffer`. Success means every byte was written.
-  virtual bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) = 0;
+  // One WriteFile of up to `count` bytes from `buffer` at the file's position; on success
+  // `bytesWritten` holds how many went out, which may be fewer than asked.
+  virtual bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                         std::uint32_t& bytesWritten) = 0;
+
+  // SetFilePointerEx to `length` from the start, then SetEndOfFile: a file on disk cut back
+  // to `length` bytes, with the position at its new end.
+  virtual bool SetFileLength(Handle handle, std::uint64_t length) = 0;
 
   // CloseHandle.
   virtual bool CloseHandle(Handle handle) = 0;

@@ -161,25 +161,36 @@ bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t 
   }
 }
 
-bool PosixPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) {
-  std::uint32_t written = 0;
-  while (written < count) {
-    const ssize_t result = ::write(Descriptor(handle), buffer + written, count - written);
-    if (result > 0) {
-      written += static_cast<std::uint32_t>(result);
-    } else if (result == 0) {
-      // Nothing moved and no reason given: the device has no room.
-      lastError_ = kErrorDiskFull;
-      return false;
-    } else if (errno != EINTR) {
+bool PosixPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                              std::uint32_t& bytesWritten) {
+  while (true) {
+    const ssize_t result = ::write(Descriptor(handle), buffer, count);
+    if (result >= 0) {
+      bytesWritten = static_cast<std::uint32_t>(result);
+      return true;
+    }
+    if (errno != EINTR) {
+      bytesWritten = 0;
       static_cast<void>(Fail(errno));
       return false;
     }
+  }
+}
+
+bool PosixPlatform::SetFileLength(Handle handle, std::uint64_t length) {
+  const auto offset = static_cast<off_t>(length);
+  if (::ftruncate(Descriptor(handle), offset) != 0 ||
+      ::lseek(Descriptor(handle), offset, SEEK_SET) == -1) {
+    static_cast<void>(Fail(errno));
+    return false;
   }
   return true;
 }
 
 bool PosixPlatform::CloseHandle(Handle handle) {
+  if (Descriptor(handle) == openedForWriting_) {
+    openedForWriting_ = -1;
+  }
   // Not retried on EINTR: the descriptor is gone either way, and whether the data reached the
   // file is unknown, so it counts as a failure.
   if (::close(Descriptor(handle)) != 0) {

@@ -22,7 +22,9 @@ class PosixPlatform final : public Platform {
   std::uint32_t GetFileType(Handle handle) override;
   bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                 std::uint32_t& bytesRead) override;
-  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) override;
+  bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                 std::uint32_t& bytesWritten) override;
+  bool SetFileLength(Handle handle, std::uint64_t length) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t GetLastError() override;
   Handle GetStdOutputHandle() override;

@@ -66,21 +66,25 @@ bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_
   return true;
 }
 
-bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count) {
-  // A success that moves fewer bytes than asked is followed by a write of the rest; one that
-  // moves none would loop forever, so it counts as a full disk, as on the POSIX side.
-  while (count != 0) {
-    DWORD written = 0;
-    if (::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
-      lastError_ = ::GetLastError();
-      return false;
-    }
-    if (written == 0 || written > count) {
-      lastError_ = kErrorDiskFull;
-      return false;
-    }
-    buffer += written;
-    count -= written;
+bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
+                                std::uint32_t& bytesWritten) {
+  DWORD written = 0;
+  if (::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
+    lastError_ = ::GetLastError();
+    bytesWritten = 0;
+    return false;
+  }
+  bytesWritten = written;
+  return true;
+}
+
+bool WindowsPlatform::SetFileLength(Handle handle, std::uint64_t length) {
+  LARGE_INTEGER position{};
+  position.QuadPart = static_cast<LONGLONG>(length);
+  if (::SetFilePointerEx(ToNative(handle), position, nullptr, FILE_BEGIN) == FALSE ||
+      ::SetEndOfFile(ToNative(handle)) == FALSE) {
+    lastError_ = ::GetLastError();
+    return false;
   }
   return true;
 }
