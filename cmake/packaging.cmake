@@ -72,8 +72,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "program with a one-line report on standard output and the error number as\n"
     "its exit status.\n"
     "\n"
-    "The program is linked statically, allocates no heap memory and starts in\n"
-    "about the time of a program that makes only its system calls.")
+    "The program is linked statically and allocates no heap memory; a run takes\n"
+    "little more time than a program that makes only its system calls.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
