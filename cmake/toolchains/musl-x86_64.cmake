@@ -1,0 +1,58 @@
+# The shipped Linux program: g++ against Debian's musl (musl-dev), linked statically. musl has
+# no C++ runtime, and the program needs none: it uses only header-only parts of the C++
+# library, without exceptions or RTTI, so libstdc++'s headers serve over musl's C headers.
+# A static musl program starts with two system calls and touches few pages, and start-up is
+# most of what a run costs.
+
+set(PAIR_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's C headers")
+set(PAIR_MUSL_LIB /usr/lib/x86_64-linux-musl CACHE PATH "musl's crt*.o and libc.a")
+
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+
+if(NOT EXISTS ${PAIR_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${PAIR_MUSL_LIB}/libc.a)
+  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev")
+endif()
+
+# libstdc++'s header directories, as g++ itself searches them.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -xc++ -E -v /dev/null
+                OUTPUT_QUIET ERROR_VARIABLE pair_search RESULT_VARIABLE pair_result)
+string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" pair_search
+       "${pair_search}")
+string(REGEX MATCHALL "[^\n ]+/c\\+\\+/[^\n ]+" pair_cxx_headers "${CMAKE_MATCH_1}")
+if(NOT pair_result EQUAL 0 OR NOT pair_cxx_headers)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} names no libstdc++ header directory")
+endif()
+# GCC's own headers (stddef.h, the intrinsics) come after musl's, as in musl-gcc.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+                OUTPUT_VARIABLE pair_gcc_headers OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+set(pair_flags -nostdinc)
+foreach(directory IN LISTS pair_cxx_headers PAIR_MUSL_INCLUDE pair_gcc_headers)
+  list(APPEND pair_flags -isystem ${directory})
+endforeach()
+# libstdc++'s os_defines.h tests glibc's version macro; musl is no glibc of any version.
+list(APPEND pair_flags "'-D__GLIBC_PREREQ(major,minor)=0'" -fno-exceptions -fno-rtti)
+list(JOIN pair_flags " " pair_flags)
+set(CMAKE_CXX_FLAGS_INIT "${pair_flags}")
+set(CMAKE_C_FLAGS_INIT "-nostdinc -isystem ${PAIR_MUSL_INCLUDE} -isystem ${pair_gcc_headers}")
+
+# musl's start files and libc around the objects, and libgcc for what the compiler calls
+# itself; no glibc, no libstdc++.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbeginT.o
+                OUTPUT_VARIABLE pair_crtbegin OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtend.o
+                OUTPUT_VARIABLE pair_crtend OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+                OUTPUT_VARIABLE pair_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(pair_start "${PAIR_MUSL_LIB}/crt1.o ${PAIR_MUSL_LIB}/crti.o ${pair_crtbegin}")
+set(pair_end "-Wl,--start-group ${PAIR_MUSL_LIB}/libc.a ${pair_libgcc} -Wl,--end-group ${pair_crtend} ${PAIR_MUSL_LIB}/crtn.o")
+foreach(language C CXX)
+  set(CMAKE_${language}_LINK_EXECUTABLE
+      "<CMAKE_${language}_COMPILER> <FLAGS> <CMAKE_${language}_LINK_FLAGS> <LINK_FLAGS> -static -nostdlib ${pair_start} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${pair_end}")
+endforeach()
+
+# Fewer segments, fewer pages touched at start-up: the read-only data shares the code's
+# segment, and no RELRO segment is made, since a static musl program has no dynamic linker
+# to write-protect it and never does (no mprotect call in a run).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-z,noseparate-code -Wl,-z,norelro")
