@@ -2,6 +2,7 @@
 // PAIR_EXECUTABLE names the program; PAIR_RUNNER, when set, is a command that runs it (an
 // emulator), and the cases that need a means only Linux has are then skipped. PAIR_HOLD_FILE
 // names hold_file.exe of the same Windows build, for the case that needs a runner.
+// PAIR_CONCURRENT_ROUNDS, when set, is the number of rounds of the concurrency case.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -538,12 +539,27 @@ TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
   EXPECT_EQ(ReadAll(workspace / "pair.out"), kOld);
 }
 
+// The rounds of the concurrency case: fewer where each run is emulated and slow.
+int ConcurrentRounds() {
+  const char* text = std::getenv("PAIR_CONCURRENT_ROUNDS");
+  if (text == nullptr || *text == '\0') {
+    return 20;
+  }
+  char* end = nullptr;
+  const long rounds = std::strtol(text, &end, 10);
+  if (*end != '\0' || rounds < 1 || rounds > 1000) {
+    ADD_FAILURE() << "PAIR_CONCURRENT_ROUNDS must be a number from 1 to 1000, not " << text;
+    return 0;
+  }
+  return static_cast<int>(rounds);
+}
+
 // Many runs started at once in one directory: each one either writes "pair.out" whole or is
 // refused with 32, and the file, read back under a shared lock, is never torn.
 TEST(EndToEndConcurrencyTest, SimultaneousRunsNeverTearTheOutput) {
   constexpr int kRuns = 32;
-  constexpr int kRounds = 20;
-  for (int round = 0; round < kRounds; ++round) {
+  const int rounds = ConcurrentRounds();
+  for (int round = 0; round < rounds; ++round) {
     const Workspace workspace;
     WriteAll(workspace / "pair.in", "1000\r\n");
     if (round % 2 == 1) {

@@ -12,6 +12,17 @@ wine64="${PAIR_WINE64:-/usr/lib/wine/wine64}"
 wineserver="${PAIR_WINESERVER:-/usr/lib/wine/wineserver}"
 # Written once the prefix is complete, so that an interrupted creation is started over.
 ready="$WINEPREFIX/.pair-prefix-ready"
+# Where 32-bit Wine is installed, a complete prefix has its 32-bit DLLs too. A prefix made
+# while 32-bit programs could not run has an empty syswow64, which wineboot does not mend.
+wine32="${wine64%64}"
+syswow64_kernel32="$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"
+complete() { [[ ! -x "$wine32" || -e "$syswow64_kernel32" ]]; }
+# The PE optional header's magic of a program: 010b for 32-bit, 020b for 64-bit.
+pe_magic() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1")
+  od -An -tx2 -j$((header + 24)) -N2 "$1" | tr -d ' '
+}
 
 # Wine's own processes outlive the command that started them; given our standard streams they
 # would keep whoever reads them waiting, so they get none.
@@ -21,15 +32,27 @@ case "${1-}" in
   start)
     for program in "${PAIR_EXECUTABLE-}" "${PAIR_HOLD_FILE-}"; do
       if [[ -n "$program" && ! -f "$program" ]]; then
-        echo "wine_server.sh: $program is missing: cmake --workflow --preset mingw-x86_64" >&2
+        echo "wine_server.sh: $program is missing: cmake --workflow --preset mingw-x86_64 (or mingw-i686)" >&2
         exit 1
       fi
     done
-    if [[ ! -e "$ready" ]]; then
+    # A 32-bit program fails with no word under WINEDEBUG=-all where 32-bit code cannot run.
+    if [[ -n "${PAIR_EXECUTABLE-}" && $(pe_magic "$PAIR_EXECUTABLE") == 010b ]] &&
+      ! quietly "$wine32" --version; then
+      echo "wine_server.sh: $wine32 does not run, nor would 32-bit Windows programs:" \
+        "run .ci/install-wine32 as root" >&2
+      exit 1
+    fi
+    if [[ ! -e "$ready" ]] || ! complete; then
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINEPREFIX"
       quietly timeout 180 "$wine64" wineboot --init
       quietly timeout 60 "$wineserver" -w
+      if ! complete; then
+        echo "wine_server.sh: the prefix has no $syswow64_kernel32, as $wine32 does not run:" \
+          "run .ci/install-wine32 as root" >&2
+        exit 1
+      fi
       touch "$ready"
     fi
     # Status 2: a server already runs for this prefix, which serves as well.

@@ -21,6 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -static also takes winpthread from its archive should the posix flavor be chosen.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# No emulator: a 64-bit Wine cannot run i386 programs and this kernel runs no 32-bit code, so
-# the i686 build is only built and inspected.
+# Runs the built programs under Wine, for ctest and for custom commands: wine64 hands a 32-bit
+# program to Wine's i386 loader, which runs under qemu-i386 where the kernel runs no 32-bit
+# code (.ci/install-wine32 sets that up). The caller sets WINEPREFIX, as for x86_64.
+find_program(PAIR_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(PAIR_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${PAIR_WINE64}")
+endif()
 
