@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include "report_bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -45,12 +49,16 @@ void WriteAll(const fs::path& path, const std::string& content) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-enum class StandardOutput { kCaptured, kClosed, kBroken };
+enum class StandardOutput { kCaptured, kBroken };
 
 struct RunOptions {
   StandardOutput standardOutput = StandardOutput::kCaptured;
   std::optional<rlim_t> fileSizeLimit;
   bool unprivileged = false;
+  // Standard descriptors that are closed when the program starts.
+  std::vector<int> closedDescriptors;
+  // The run sees no /dev/null: /dev is an empty directory in a mount namespace of its own.
+  bool withoutDevNull = false;
 };
 
 RunOptions WithStandardOutput(StandardOutput standardOutput) {
@@ -76,7 +84,13 @@ struct Outcome {
   int status = -1;
   int signal = 0;
   std::string standardOutput;
+  std::string standardError;
 };
+
+// Exit statuses of the child before exec: a descriptor to close or /dev/null to hide was still
+// there, or no mount namespace could be made.
+constexpr int kNotAsAsked = 125;
+constexpr int kNoSandbox = 119;
 
 // A fresh directory for one run, removed afterwards.
 class Workspace {
@@ -116,8 +130,37 @@ bool Emulated() { return Runner() != nullptr; }
 struct Started {
   pid_t child = -1;
   int output = -1;  // the reading end of its standard output, if captured
+  int error = -1;   // an unlinked file that holds its standard error
   fs::path copy;    // a copy of the program made for the run, removed afterwards
 };
+
+// Writes `text` to a file of /proc in the child; async-signal-safe.
+bool WriteProcFile(const char* path, const std::string& text) {
+  const int descriptor = ::open(path, O_WRONLY);
+  if (descriptor == -1) {
+    return false;
+  }
+  const bool written =
+      ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(descriptor) == 0 && written;
+}
+
+// In the child: a mount namespace of its own whose /dev is an empty tmpfs, made directly by
+// root and inside a user namespace that maps the caller's own ids otherwise. `uidMap` and
+// `gidMap` are made before the fork.
+bool HideDevices(const std::string& uidMap, const std::string& gidMap) {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", uidMap) ||
+        !WriteProcFile("/proc/self/gid_map", gidMap)) {
+      return false;
+    }
+  }
+  // Private first, so that the empty /dev never reaches the namespace of the tests.
+  return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
 
 // A pipe that holds started runs back until its writing end is closed.
 using Gate = std::array<int, 2>;
@@ -150,24 +193,35 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     ::close(output[0]);
     output[0] = -1;
   }
+  std::string errorPattern = (fs::temp_directory_path() / "pair-e2e-stderr-XXXXXX").string();
+  started.error = ::mkstemp(errorPattern.data());
+  if (started.error == -1) {
+    ADD_FAILURE() << "mkstemp: " << std::strerror(errno);
+  } else {
+    ::unlink(errorPattern.c_str());
+  }
+  const std::string uidMap = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1";
+  const std::string gidMap = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1";
   const pid_t child = ::fork();
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
     if (::chdir(directory.c_str()) != 0) {
       ::_exit(120);
     }
-    if (options.standardOutput == StandardOutput::kClosed) {
-      ::close(1);
-    } else if (::dup2(output[1], 1) != 1) {
+    if (::dup2(output[1], 1) != 1 || ::dup2(started.error, 2) != 2) {
       ::_exit(121);
     }
     if (output[0] != -1) {
       ::close(output[0]);
     }
     ::close(output[1]);
+    ::close(started.error);
     const int input = ::open("/dev/null", O_RDONLY);
     if (input == -1 || ::dup2(input, 0) != 0) {
       ::_exit(122);
+    }
+    if (input != 0) {
+      ::close(input);
     }
     if (options.fileSizeLimit) {
       const struct rlimit limit = {*options.fileSizeLimit, *options.fileSizeLimit};
@@ -188,6 +242,24 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
         ::_exit(124);
       }
     }
+    if (options.withoutDevNull) {
+      if (!HideDevices(uidMap, gidMap)) {
+        ::_exit(kNoSandbox);
+      }
+      if (::access("/dev/null", F_OK) == 0) {
+        ::_exit(kNotAsAsked);
+      }
+    }
+    // Last, so that nothing opened above takes their place; checked, since a close that
+    // leaves the descriptor in use would test nothing.
+    for (const int descriptor : options.closedDescriptors) {
+      ::close(descriptor);
+    }
+    for (const int descriptor : options.closedDescriptors) {
+      if (::fcntl(descriptor, F_GETFD) != -1) {
+        ::_exit(kNotAsAsked);
+      }
+    }
     if (const char* runner = Runner(); runner != nullptr) {
       ::execlp(runner, runner, program.c_str(), static_cast<char*>(nullptr));
     } else {
@@ -201,6 +273,8 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     if (output[0] != -1) {
       ::close(output[0]);
     }
+    ::close(started.error);
+    started.error = -1;
     return started;
   }
   started.child = child;
@@ -226,6 +300,15 @@ Outcome Finish(const Started& started) {
     outcome.exited = WIFEXITED(status);
     outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  if (started.error != -1) {
+    std::array<char, 256> buffer{};
+    ssize_t got = 0;
+    while ((got = ::pread(started.error, buffer.data(), buffer.size(),
+                          static_cast<off_t>(outcome.standardError.size()))) > 0) {
+      outcome.standardError.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(started.error);
   }
   if (!started.copy.empty()) {
     fs::remove(started.copy);
@@ -420,10 +503,6 @@ std::vector<Case> Cases() {
       // The first 5 of the 13 bytes went out: no fragment of the count may stay.
       {"FileSizeLimitLeavesNoPartOfTheCount", true, inputAndOldOutput("$7FFFFFFF"),
        WithFileSizeLimit(5), 223, 6, ""},
-      {"ClosedStandardOutputStillGivesTheNumber", false, [](const Workspace&) {},
-       WithStandardOutput(StandardOutput::kClosed), 2, 0, std::nullopt},
-      {"ClosedStandardOutputKeepsTheDataFileClean", false, input("1000"),
-       WithStandardOutput(StandardOutput::kClosed), 0, 0, "7069\r\n"},
       {"BrokenStandardOutputStillGivesTheNumber", false, input("abc"),
        WithStandardOutput(StandardOutput::kBroken), 106, 0, std::nullopt},
   };
@@ -440,7 +519,7 @@ TEST_P(EndToEndTest, Run) {
   c.prepare(workspace);
   const Outcome outcome = RunIn(workspace.path(), c.options);
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
-  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
   if (c.options.standardOutput == StandardOutput::kCaptured) {
     EXPECT_EQ(outcome.standardOutput,
               c.location == 0 ? std::string()
@@ -457,6 +536,121 @@ TEST_P(EndToEndTest, Run) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return std::string(param.param.name);
+                         });
+
+// The regular files of a directory, by name, with what they hold.
+std::map<std::string, std::string> RegularFiles(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? ReadAll(entry.path()) : std::string("(no regular file)");
+  }
+  return files;
+}
+
+// Standard descriptors closed when the program starts: one at a time, all together, and all
+// with no /dev/null to be had. No data file may take their place: a good run writes the count
+// to "pair.out" and nothing anywhere else, and a failure gives its number as the status, its
+// report on standard output when descriptor 1 is open, and no report inside any file.
+struct ClosedDescriptorCase {
+  std::string name;
+  bool linuxOnly;
+  RunOptions options;
+  std::function<void(const Workspace&)> prepare;
+  int status;
+  unsigned location;  // 0: no report
+  std::string output;
+};
+
+std::vector<ClosedDescriptorCase> ClosedDescriptorCases() {
+  struct Closed {
+    const char* name;
+    std::vector<int> descriptors;
+    bool withoutDevNull;
+  };
+  const Closed closedSets[] = {
+      {"InputClosed", {0}, false},
+      {"OutputClosed", {1}, false},
+      {"ErrorClosed", {2}, false},
+      {"AllClosed", {0, 1, 2}, false},
+  };
+  const auto files = [](const char* input) {
+    return [input](const Workspace& w) {
+      if (input != nullptr) {
+        WriteAll(w / "pair.in", input);
+      }
+      WriteAll(w / "pair.out", kOld);
+    };
+  };
+  struct Run {
+    const char* name;
+    bool linuxOnly;
+    std::function<void(const Workspace&)> prepare;
+    std::optional<rlim_t> fileSizeLimit;
+    int status;
+    unsigned location;
+    std::string output;
+  };
+  const Run runs[] = {
+      {"Success", false, files("1000"), std::nullopt, 0, 0, "7069\r\n"},
+      {"MissingInput", false, files(nullptr), std::nullopt, 2, 1, kOld},
+      {"InvalidInput", false, files("abc"), std::nullopt, 106, 2, kOld},
+      // The report follows a failed write-out, with "pair.out" still open.
+      {"FailedWriteOut", true, files("1000"), 0, 223, 6, ""},
+  };
+  std::vector<ClosedDescriptorCase> cases;
+  for (const Closed& closed : closedSets) {
+    for (const Run& run : runs) {
+      RunOptions options;
+      options.closedDescriptors = closed.descriptors;
+      options.withoutDevNull = closed.withoutDevNull;
+      options.fileSizeLimit = run.fileSizeLimit;
+      cases.push_back({std::string(closed.name) + "_" + run.name,
+                       run.linuxOnly || closed.withoutDevNull, options, run.prepare, run.status,
+                       run.location, run.output});
+    }
+  }
+  return cases;
+}
+
+void PrintTo(const ClosedDescriptorCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedDescriptorTest : public ::testing::TestWithParam<ClosedDescriptorCase> {};
+
+TEST_P(ClosedDescriptorTest, Run) {
+  const ClosedDescriptorCase& c = GetParam();
+  if (c.linuxOnly && Emulated()) {
+    GTEST_SKIP() << "needs a means only Linux has";
+  }
+  const Workspace workspace;
+  c.prepare(workspace);
+  std::map<std::string, std::string> expectedFiles = RegularFiles(workspace.path());
+  expectedFiles["pair.out"] = c.output;
+  const Outcome outcome = RunIn(workspace.path(), c.options);
+  if (c.options.withoutDevNull && outcome.exited && outcome.status == kNoSandbox) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  ASSERT_NE(outcome.status, kNotAsAsked) << "a descriptor to close, or /dev/null, was still there";
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
+  const auto isOpen = [&c](int descriptor) {
+    const std::vector<int>& closed = c.options.closedDescriptors;
+    return std::find(closed.begin(), closed.end(), descriptor) == closed.end();
+  };
+  if (isOpen(1)) {
+    EXPECT_EQ(outcome.standardOutput,
+              c.location == 0 ? std::string()
+                              : testing::ReportBytes(static_cast<unsigned>(c.status), c.location));
+  }
+  if (isOpen(2)) {
+    EXPECT_EQ(outcome.standardError, "");
+  }
+  EXPECT_EQ(RegularFiles(workspace.path()), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(ClosedDescriptorCases()),
+                         [](const ::testing::TestParamInfo<ClosedDescriptorCase>& param) {
+                           return param.param.name;
                          });
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse.
