@@ -573,6 +573,7 @@ std::vector<ClosedDescriptorCase> ClosedDescriptorCases() {
       {"OutputClosed", {1}, false},
       {"ErrorClosed", {2}, false},
       {"AllClosed", {0, 1, 2}, false},
+      {"AllClosedWithoutDevNull", {0, 1, 2}, true},
   };
   const auto files = [](const char* input) {
     return [input](const Workspace& w) {
