@@ -554,7 +554,7 @@ std::map<std::string, std::string> RegularFiles(const fs::path& directory) {
 // report on standard output when descriptor 1 is open, and no report inside any file.
 struct ClosedDescriptorCase {
   std::string name;
-  bool linuxOnly;
+  const char* skippedUnderRunner;  // why the case does not run under PAIR_RUNNER, if it does not
   RunOptions options;
   std::function<void(const Workspace&)> prepare;
   int status;
@@ -606,9 +606,18 @@ std::vector<ClosedDescriptorCase> ClosedDescriptorCases() {
       options.closedDescriptors = closed.descriptors;
       options.withoutDevNull = closed.withoutDevNull;
       options.fileSizeLimit = run.fileSizeLimit;
-      cases.push_back({std::string(closed.name) + "_" + run.name,
-                       run.linuxOnly || closed.withoutDevNull, options, run.prepare, run.status,
-                       run.location, run.output});
+      const char* skipped = nullptr;
+      if (run.linuxOnly || closed.withoutDevNull) {
+        skipped = "needs a means only Linux has";
+      } else if (closed.descriptors.size() == 3 && run.status != 0) {
+        // Seen in about 1 run of 300: the report went to a socket of Wine's and the
+        // wineserver ended the process, with status 0.
+        skipped =
+            "with 0, 1 and 2 all closed, Wine's own descriptors take their places, and the "
+            "standard output handle may lead to one of its sockets";
+      }
+      cases.push_back({std::string(closed.name) + "_" + run.name, skipped, options, run.prepare,
+                       run.status, run.location, run.output});
     }
   }
   return cases;
@@ -620,8 +629,8 @@ class ClosedDescriptorTest : public ::testing::TestWithParam<ClosedDescriptorCas
 
 TEST_P(ClosedDescriptorTest, Run) {
   const ClosedDescriptorCase& c = GetParam();
-  if (c.linuxOnly && Emulated()) {
-    GTEST_SKIP() << "needs a means only Linux has";
+  if (c.skippedUnderRunner != nullptr && Emulated()) {
+    GTEST_SKIP() << c.skippedUnderRunner;
   }
   const Workspace workspace;
   c.prepare(workspace);
