@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,10 @@ int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
 // Closes a descriptor the caller is giving up on; its own failure changes nothing there.
 void Discard(int descriptor) { static_cast<void>(::close(descriptor)); }
+
+// close(2) as the kernel answers it: musl's close() reports EINTR as success, and the program
+// counts it as a failure, whichever C library it is built on.
+bool Close(int descriptor) { return ::syscall(SYS_close, descriptor) == 0; }
 
 }  // namespace
 
@@ -83,7 +88,7 @@ int PosixPlatform::Open(const char* name, int flags) {
     static_cast<void>(Abandon(descriptor, errno));
     return -1;
   }
-  if (::close(descriptor) != 0) {
+  if (!Close(descriptor)) {
     static_cast<void>(Abandon(moved, errno));
     return -1;
   }
@@ -203,7 +208,7 @@ bool PosixPlatform::CloseHandle(Handle handle) {
   }
   // Not retried on EINTR: the descriptor is gone either way, and whether the data reached the
   // file is unknown, so it counts as a failure.
-  if (::close(Descriptor(handle)) != 0) {
+  if (!Close(Descriptor(handle))) {
     static_cast<void>(Fail(errno));
     return false;
   }
