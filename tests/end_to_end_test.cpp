@@ -9,7 +9,9 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -438,6 +440,23 @@ struct Case {
 
 const std::string kOld = "old content, longer than any count\r\n";
 
+// Leaves a Unix socket bound at `path`; the socket file stays after its descriptor is closed.
+void BindUnixSocket(const fs::path& path) {
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const bool bound =
+      descriptor != -1 &&
+      ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int error = errno;
+  ::close(descriptor);
+  ASSERT_TRUE(bound) << "bind " << name << ": " << std::strerror(error);
+  ASSERT_TRUE(fs::is_socket(path)) << name;
+}
+
 std::vector<Case> Cases() {
   const auto input = [](std::string content) {
     return [content](const Workspace& w) { WriteAll(w / "pair.in", content); };
@@ -469,6 +488,17 @@ std::vector<Case> Cases() {
        5,
        1,
        std::nullopt},
+      // open(2) refuses a socket with ENXIO, reported as an I/O device error.
+      {"InputIsASocket",
+       true,
+       [](const Workspace& w) {
+         WriteAll(w / "pair.out", kOld);
+         BindUnixSocket(w / "pair.in");
+       },
+       {},
+       93,
+       1,
+       kOld},
       {"OutputIsADirectory",
        false,
        [](const Workspace& w) {
