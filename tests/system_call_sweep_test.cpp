@@ -364,12 +364,18 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
         const TracedRun run = testing::RunTraced(
             directory.path(), {.inputClosed = scenario.inputClosed, .injection = injection});
         ++cases;
-        ASSERT_TRUE(run.finished) << what << ": no end within the time-out";
-        ASSERT_TRUE(run.exited) << what << ": " << run.standardError;
+        // Each case is reported on its own, and the sweep goes on.
+        if (!run.finished || !run.exited) {
+          const char* why = run.finished ? "killed by a signal" : "no end within the time-out";
+          ADD_FAILURE() << what << ": " << why << "; " << run.standardError;
+          continue;
+        }
         // The failure really happened where it was meant to.
-        ASSERT_LT(index, run.calls.size()) << what;
-        EXPECT_TRUE(run.calls[index].Injected() && run.calls[index].name == call.name)
-            << what << ": the trace has " << run.calls[index].line;
+        if (index >= run.calls.size() || !run.calls[index].Injected() ||
+            run.calls[index].name != call.name) {
+          ADD_FAILURE() << what << ": the injection did not land on that call";
+          continue;
+        }
         EXPECT_EQ(run.status, static_cast<int>(expected.status)) << what;
         EXPECT_EQ(run.standardOutput, expected.standardOutput) << what;
         EXPECT_EQ(Entries(directory.path()), expected.files) << what;
