@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counting/information_text.h"
 #include "report_bytes.h"
 
 #include <array>
@@ -29,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pair {
@@ -47,12 +49,14 @@ void WriteAll(const fs::path& path, const std::string& content) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-enum class StandardOutput { kCaptured, kClosed, kBroken };
+enum class StandardOutput { kCaptured, kClosed, kBroken, kFullDevice };
 
 struct RunOptions {
   StandardOutput standardOutput = StandardOutput::kCaptured;
   std::optional<rlim_t> fileSizeLimit;
   bool unprivileged = false;
+  // Given to the program after its name.
+  std::vector<std::string> arguments;
 };
 
 RunOptions WithStandardOutput(StandardOutput standardOutput) {
@@ -132,6 +136,21 @@ RunnerKind Kind() {
 
 bool UnderWine() { return Kind() == RunnerKind::kWine; }
 
+// A Windows build: the suites under Wine name the Windows helper that holds files.
+bool WindowsBuild() { return std::getenv("PAIR_HOLD_FILE") != nullptr; }
+
+// Text as a program of the build under test prints it: CR LF line ends on Windows.
+std::string AsPrinted(std::string_view text) {
+  std::string printed;
+  for (const char character : text) {
+    if (character == '\n' && WindowsBuild()) {
+      printed += '\r';
+    }
+    printed += character;
+  }
+  return printed;
+}
+
 // A run that has been started and not yet waited for.
 struct Started {
   pid_t child = -1;
@@ -161,12 +180,25 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
                                  fs::perms::others_read | fs::perms::others_exec);
     started.copy = program;
   }
+  // The command, made before the fork: the child may only make async-signal-safe calls.
+  std::vector<std::string> words;
+  if (const char* runner = Runner(); runner != nullptr) {
+    words.emplace_back(runner);
+  }
+  words.push_back(program.string());
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> command;
+  for (std::string& word : words) {
+    command.push_back(word.data());
+  }
+  command.push_back(nullptr);
   std::array<int, 2> output{-1, -1};
   if (::pipe(output.data()) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return started;
   }
-  if (options.standardOutput == StandardOutput::kBroken) {
+  if (options.standardOutput == StandardOutput::kBroken ||
+      options.standardOutput == StandardOutput::kFullDevice) {
     ::close(output[0]);
     output[0] = -1;
   }
@@ -178,6 +210,12 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     }
     if (options.standardOutput == StandardOutput::kClosed) {
       ::close(1);
+    } else if (options.standardOutput == StandardOutput::kFullDevice) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full == -1 || ::dup2(full, 1) != 1) {
+        ::_exit(121);
+      }
+      ::close(full);
     } else if (::dup2(output[1], 1) != 1) {
       ::_exit(121);
     }
@@ -208,11 +246,7 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
         ::_exit(124);
       }
     }
-    if (const char* runner = Runner(); runner != nullptr) {
-      ::execlp(runner, runner, program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    }
+    ::execvp(command[0], command.data());
     ::_exit(127);
   }
   ::close(output[1]);
@@ -485,6 +519,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return std::string(param.param.name);
                          });
+
+// A lone --help or --version is answered on standard output, and no file is opened, created or
+// changed; any other arguments are ignored and the run is the usual one.
+TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
+  const std::string version = PAIR_PROJECT_VERSION;
+  struct CommandLineCase {
+    std::vector<std::string> arguments;
+    StandardOutput standardOutput;
+    int status;
+    std::string printed;
+    std::string output;  // what "pair.out" holds afterwards
+  };
+  const CommandLineCase cases[] = {
+      {{"--version"}, StandardOutput::kCaptured, 0, AsPrinted("pair " + version + "\n"), kOld},
+      {{"--help"}, StandardOutput::kCaptured, 0, AsPrinted(kUsageText), kOld},
+      // The text that cannot get out is a failure, and says so in the status.
+      {{"--version"}, StandardOutput::kFullDevice, 112, "", kOld},
+      {{"--help", "--version"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+      {{"-h"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+      {{"--HELP"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+  };
+  for (const CommandLineCase& c : cases) {
+    std::string name;
+    for (const std::string& argument : c.arguments) {
+      name += argument + " ";
+    }
+    const Workspace workspace;
+    WriteAll(workspace / "pair.in", "1000\r\n");
+    WriteAll(workspace / "pair.out", kOld);
+    RunOptions options = WithStandardOutput(c.standardOutput);
+    options.arguments = c.arguments;
+    const Outcome outcome = RunIn(workspace.path(), options);
+    ASSERT_TRUE(outcome.exited) << name << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, c.status) << name;
+    EXPECT_EQ(outcome.standardOutput, c.printed) << name;
+    EXPECT_EQ(ReadAll(workspace / "pair.in"), "1000\r\n") << name;
+    EXPECT_EQ(ReadAll(workspace / "pair.out"), c.output) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(workspace.path()), fs::directory_iterator()), 2)
+        << name << "made another file";
+  }
+}
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
