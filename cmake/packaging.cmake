@@ -66,9 +66,9 @@ else()
 endif()
 install(FILES README.md LICENSE DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 
-# The Linux archive: the program, its manual page, the README and the licence at its top.
-install(TARGETS pair RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
-pair_install_without_comment(pair archive)
+# The Linux archive: the program in bin/, its manual page, the README and the licence at the top.
+install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT archive EXCLUDE_FROM_ALL)
+pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
 install(FILES README.md LICENSE docs/pair.1 DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The changelog's newest entry is the version being packaged.
