@@ -494,7 +494,7 @@ class EndToEndTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EndToEndTest, Run) {
   const Case& c = GetParam();
-  if (c.linuxOnly && UnderWine()) {
+  if (UnderWine() && c.linuxOnly) {
     GTEST_SKIP() << "needs a means only Linux has";
   }
   const Workspace workspace;
