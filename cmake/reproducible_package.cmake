@@ -12,7 +12,7 @@ set(pair_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(NOT pair_epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${pair_epoch}', not a number of seconds")
 endif()
-set(pair_scratch "${CPACK_TOPLEVEL_DIRECTORY}/reproducible")
+set(pair_scratch "${CPACK_TOPLEVEL_DIRECTORY}/reproducible-${CPACK_PACKAGE_FILE_NAME}")
 
 function(pair_run)
   execute_process(COMMAND ${ARGN} RESULTS_VARIABLE results)
