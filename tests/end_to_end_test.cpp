@@ -1,7 +1,9 @@
 // Runs the built program as its own process in fresh temporary directories on real files.
 // PAIR_EXECUTABLE names the program; PAIR_RUNNER, when set, is a command that runs it (an
-// emulator), and the cases that need a means only Linux has are then skipped. PAIR_HOLD_FILE
-// names hold_file.exe of the same Windows build, for the case that needs a runner.
+// emulator), and PAIR_RUNNER_KIND says which kind: "wine" for a Windows build, where the cases
+// that need a means only Linux has are skipped, or "qemu-user" for a Linux build of another
+// processor, which runs on this kernel and so takes those cases too. PAIR_HOLD_FILE names
+// hold_file.exe of the same Windows build, for the case that needs Wine.
 // PAIR_CONCURRENT_ROUNDS, when set, is the number of rounds of the concurrency case.
 
 #include <fcntl.h>
@@ -114,7 +116,25 @@ const char* Runner() {
   return runner != nullptr && *runner != '\0' ? runner : nullptr;
 }
 
-bool Emulated() { return Runner() != nullptr; }
+enum class RunnerKind { kNone, kWine, kQemuUser };
+
+RunnerKind Kind() {
+  if (Runner() == nullptr) {
+    return RunnerKind::kNone;
+  }
+  const char* kind = std::getenv("PAIR_RUNNER_KIND");
+  const std::string name = kind == nullptr ? "" : kind;
+  if (name == "wine") {
+    return RunnerKind::kWine;
+  }
+  if (name == "qemu-user") {
+    return RunnerKind::kQemuUser;
+  }
+  ADD_FAILURE() << "PAIR_RUNNER needs PAIR_RUNNER_KIND wine or qemu-user, not '" << name << "'";
+  return RunnerKind::kWine;
+}
+
+bool UnderWine() { return Kind() == RunnerKind::kWine; }
 
 // A Windows build: the suites under Wine name the Windows helper that holds files.
 bool WindowsBuild() { return std::getenv("PAIR_HOLD_FILE") != nullptr; }
@@ -403,6 +423,13 @@ std::vector<Case> Cases() {
       {"Success", false, input("1000\r\n"), {}, 0, 0, "7069\r\n"},
       {"SuccessOverAnOlderLongerFile", false, inputAndOldOutput("12"), {}, 0, 0, "35\r\n"},
       {"TheTopOfTheRangeIsCountedExactly", false, input("$7FFFFFFF"), {}, 0, 0, "46475828386\r\n"},
+      // The counts at the top of the range and where they pass 32 bits, as the plain divisor
+      // sum of pair_count_test.cpp gives them, on every processor the suite runs on.
+      {"TheTopOfTheRangeInDecimal", false, input("2147483647\r\n"), {}, 0, 0, "46475828386\r\n"},
+      {"OneBelowTheTop", false, input("2147483646"), {}, 0, 0, "46475828384\r\n"},
+      {"TheLastCountThatFits32Bits", false, input("114760232"), {}, 0, 0, "2147483622\r\n"},
+      {"TheFirstCountPast32Bits", false, input("114760233"), {}, 0, 0, "2147483662\r\n"},
+      {"OnePastTheTopIsNoNumber", false, inputAndOldOutput("2147483648"), {}, 106, 2, kOld},
       {"EmptyInputCountsNothing", false, input(""), {}, 0, 0, "0\r\n"},
       {"MissingInput", false, [](const Workspace&) {}, {}, 2, 1, std::nullopt},
       {"MissingInputLeavesAnOldOutput",
@@ -467,7 +494,7 @@ class EndToEndTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EndToEndTest, Run) {
   const Case& c = GetParam();
-  if (c.linuxOnly && Emulated()) {
+  if (UnderWine() && c.linuxOnly) {
     GTEST_SKIP() << "needs a means only Linux has";
   }
   const Workspace workspace;
@@ -536,7 +563,7 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
-  if (Emulated()) {
+  if (UnderWine()) {
     GTEST_SKIP() << "the lock is taken by a Linux process";
   }
   struct LockCase {
@@ -559,7 +586,7 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
 
 // Share modes bind files only: a device or a FIFO that others hold locked is still used.
 TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
-  if (Emulated()) {
+  if (UnderWine()) {
     GTEST_SKIP() << "the lock is taken by a Linux process";
   }
   {
@@ -596,8 +623,8 @@ TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
 
 // The same refusal from Windows itself: a share mode held by another Windows process.
 TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
-  if (!Emulated()) {
-    GTEST_SKIP() << "needs the runner to start a Windows process that holds the file";
+  if (!UnderWine()) {
+    GTEST_SKIP() << "needs Wine to start a Windows process that holds the file";
   }
   const Workspace workspace;
   WriteAll(workspace / "pair.in", "5");
