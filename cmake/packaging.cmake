@@ -1,14 +1,28 @@
-# What an installation holds, and the packages CPack makes of it. The release preset's build
-# makes the Debian package and the Linux archive; its CPackWindowsConfig.cmake makes the
-# Windows archive from the two MinGW-w64 builds.
+# What an installation holds, and the packages CPack makes of it. The release presets' builds
+# make the Debian package and the Linux archive; CPackWindowsConfig.cmake of the release build
+# makes the Windows archive from the two MinGW-w64 builds. cmake/reproducible_package.cmake
+# then writes each package again, the same bytes from the same commit, and its SHA256SUMS line.
 include(GNUInstallDirs)
 
 install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
+# The Windows archive takes its documents from the release build.
 if(WIN32)
-  install(FILES README.md LICENSE DESTINATION . COMPONENT docs)
   return()
 endif()
+
+# strip leaves the .comment section, the names of the compilers that built the parts, which a
+# program has no use for.
+function(pair_install_without_comment path component)
+  install(CODE "
+    execute_process(COMMAND [==[${CMAKE_OBJCOPY}]==] --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\"
+                    RESULT_VARIABLE pair_result)
+    if(NOT pair_result EQUAL 0)
+      message(FATAL_ERROR \"${CMAKE_OBJCOPY} could not remove .comment from ${path}\")
+    endif()" COMPONENT ${component})
+endfunction()
+pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair program)
 
 # The manual page and the changelog, compressed as Debian's policy wants them; man reads the
 # page either way.
@@ -22,8 +36,40 @@ add_custom_command(OUTPUT ${pair_changelog}
   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${pair_changelog}
   DEPENDS packaging/changelog
   COMMENT "Compressing the changelog")
-add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog})
+# The README for /usr/share/doc/pair, gzipped when it is larger than 4 KB (policy 12.3); what
+# the directory holds is decided from the README's size when it is built.
+set(pair_doc_directory ${CMAKE_CURRENT_BINARY_DIR}/doc)
+set(pair_doc_stamp ${CMAKE_CURRENT_BINARY_DIR}/doc.stamp)
+add_custom_command(OUTPUT ${pair_doc_stamp}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/README.md
+          -DDIRECTORY=${pair_doc_directory} -DSTAMP=${pair_doc_stamp}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/compress_doc.cmake
+  DEPENDS README.md cmake/compress_doc.cmake
+  COMMENT "Compressing the README if it is larger than 4 KB")
+add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog} ${pair_doc_stamp})
 install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
+
+# The manual page as HTML, for the Windows archive: Windows has no man, and a browser shows the
+# page with its sections and links. Without mandoc only that archive cannot be made.
+set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/pair.1.html)
+find_program(PAIR_MANDOC mandoc)
+if(PAIR_MANDOC)
+  add_custom_command(OUTPUT ${pair_manual_html}
+    COMMAND ${PAIR_MANDOC} -T html ${CMAKE_CURRENT_SOURCE_DIR}/docs/pair.1 > ${pair_manual_html}
+    DEPENDS docs/pair.1
+    COMMENT "Rendering the manual page as HTML")
+  add_custom_target(manual-html ALL DEPENDS ${pair_manual_html})
+  install(FILES ${pair_manual_html} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
+else()
+  install(CODE "message(FATAL_ERROR \"The Windows archive's pair.1.html needs mandoc: install mandoc, then configure ${CMAKE_BINARY_DIR} again\")"
+          COMPONENT windows-docs EXCLUDE_FROM_ALL)
+endif()
+install(FILES README.md LICENSE DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
+
+# The Linux archive: the program in bin/, its manual page, the README and the licence at the top.
+install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT archive EXCLUDE_FROM_ALL)
+pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
+install(FILES README.md LICENSE docs/pair.1 DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The changelog's newest entry is the version being packaged.
 file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
@@ -51,7 +97,9 @@ file(WRITE ${pair_copyright}
   "\n"
   "License: Expat\n"
   " ${pair_license_text}\n")
-install(FILES README.md ${pair_copyright} ${pair_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+install(FILES ${pair_copyright} ${pair_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT docs)
+install(DIRECTORY ${pair_doc_directory}/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
 # Only in the Debian package: the lintian tags that do not fit this program, with reasons.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
@@ -63,25 +111,20 @@ set(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>" CACHE STRIN
     "Maintainer of the Debian package, name and address")
 set(CPACK_PACKAGE_CONTACT "${PAIR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the pairs of numbers in which one divides the other")
-# The Debian package's long description, in lines of at most 80 characters.
-set(CPACK_PACKAGE_DESCRIPTION
-    "pair reads one integer N from the file pair.in in the current directory,\n"
-    "counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j, and\n"
-    "writes the count to pair.out. The count is exact up to N = 2147483647 and\n"
-    "takes about N^(1/3) steps. The first file operation that fails stops the\n"
-    "program with a one-line report on standard output and the error number as\n"
-    "its exit status.\n"
-    "\n"
-    "The program is linked statically and allocates no heap memory; a run takes\n"
-    "little more time than a program that makes only its system calls.")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The Debian package's long description, read whole so that no semicolon in it is taken for a
+# list separator; lines of at most 79 characters, a blank line between paragraphs.
+file(READ packaging/description CPACK_PACKAGE_DESCRIPTION)
+string(REGEX REPLACE "\n+$" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(PAIR_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
+    "Where the packages go; the aarch64 ones go beside the x86_64 ones")
+set(CPACK_PACKAGE_DIRECTORY ${PAIR_PACKAGE_DIRECTORY})
 set(CPACK_PACKAGE_FILE_NAME pair-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 
-# The Debian package holds every component, the Linux archive what cmake --install installs.
+# The Debian package holds the program, its documents and the lintian override; the Linux
+# archive the archive component (cmake/cpack_project_config.cmake chooses it).
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL program docs debian)
@@ -89,9 +132,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME pair)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Debian's name of the processor, whatever machine the package is made on.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 # A static program: it depends on no package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+
+# Reproducible packages: the date of the sources (the last commit's, else the changelog's) as
+# SOURCE_DATE_EPOCH for CPack, and every package written again with fixed order, owner, modes
+# and times, its checksum in SHA256SUMS beside it.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/reproducible_package.cmake)
+set(CPACK_PAIR_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 include(CPack)
 
 set(PAIR_MINGW_I686_BUILD ${PROJECT_SOURCE_DIR}/build/mingw-i686 CACHE PATH
@@ -99,12 +155,24 @@ set(PAIR_MINGW_I686_BUILD ${PROJECT_SOURCE_DIR}/build/mingw-i686 CACHE PATH
 set(PAIR_MINGW_X86_64_BUILD ${PROJECT_SOURCE_DIR}/build/mingw-x86_64 CACHE PATH
     "The x86_64 Windows build (preset mingw-x86_64) for the Windows archive")
 # The Linux packages' settings, with the program of each Windows build in a directory of its
-# own and the documents once.
+# own and the documents of this build once; a Windows build not made yet is named, with the
+# command that makes it, before CPack tries to install from it.
 file(WRITE ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
   "include([==[${CMAKE_BINARY_DIR}/CPackConfig.cmake]==])\n"
+  "set(pair_missing \"\")\n"
+  "foreach(pair_build IN ITEMS [==[mingw-i686|${PAIR_MINGW_I686_BUILD}]==]\n"
+  "                            [==[mingw-x86_64|${PAIR_MINGW_X86_64_BUILD}]==])\n"
+  "  string(REGEX MATCH \"^([^|]*)\\\\|(.*)$\" pair_build \"\${pair_build}\")\n"
+  "  if(NOT EXISTS \"\${CMAKE_MATCH_2}/src/pair.exe\")\n"
+  "    string(APPEND pair_missing \"\\n  cmake --workflow --preset \${CMAKE_MATCH_1}   (\${CMAKE_MATCH_2})\")\n"
+  "  endif()\n"
+  "endforeach()\n"
+  "if(pair_missing)\n"
+  "  message(FATAL_ERROR \"The Windows archive needs both MinGW-w64 builds; make these first:\${pair_missing}\")\n"
+  "endif()\n"
   "set(CPACK_GENERATOR ZIP)\n"
   "set(CPACK_PACKAGE_FILE_NAME pair-${PROJECT_VERSION}-windows)\n"
   "set(CPACK_INSTALL_CMAKE_PROJECTS\n"
   "  [==[${PAIR_MINGW_I686_BUILD};pair;program;/i686]==]\n"
   "  [==[${PAIR_MINGW_X86_64_BUILD};pair;program;/x86_64]==]\n"
-  "  [==[${PAIR_MINGW_X86_64_BUILD};pair;docs;/]==])\n")
+  "  [==[${CMAKE_BINARY_DIR};pair;windows-docs;/]==])\n")

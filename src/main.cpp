@@ -1,3 +1,4 @@
+#include "counting/command_line.h"
 #include "counting/program.h"
 
 #if defined(_WIN32)
@@ -18,4 +19,4 @@ constinit pair::Program program{platform};
 
 }  // namespace
 
-int main() { program.Run(); }
+int main(int argc, char** argv) { program.Run(pair::ReadCommandLine(argc, argv)); }

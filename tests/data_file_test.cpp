@@ -101,6 +101,13 @@ std::vector<ReadCase> ReadCases() {
        "7",
        0, 106},
       {"7\xa0", 0, 106},
+      // What Windows editors and shells may put first: a UTF-8 byte order mark, and UTF-16.
+      {"\xef\xbb\xbf"
+       "1000\r\n",
+       0, 106},
+      {std::string{'\xff', '\xfe', '1', '\0', '0', '\0', '0', '\0', '0', '\0', '\r', '\0', '\n',
+                   '\0'},
+       0, 106},
       {std::string(300, ' ') + "9", 9, 0},
       // Words are read whole, however long: leading zeros cost nothing, and no tail escapes.
       {kZeros34 + "5", 5, 0},

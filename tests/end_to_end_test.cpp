@@ -1,7 +1,9 @@
 // Runs the built program as its own process in fresh temporary directories on real files.
 // PAIR_EXECUTABLE names the program; PAIR_RUNNER, when set, is a command that runs it (an
-// emulator), and the cases that need a means only Linux has are then skipped. PAIR_HOLD_FILE
-// names hold_file.exe of the same Windows build, for the case that needs a runner.
+// emulator), and PAIR_RUNNER_KIND says which kind: "wine" for a Windows build, where the cases
+// that need a means only Linux has are skipped, or "qemu-user" for a Linux build of another
+// processor, which runs on this kernel and so takes those cases too. PAIR_HOLD_FILE names
+// hold_file.exe of the same Windows build, for the case that needs Wine.
 // PAIR_CONCURRENT_ROUNDS, when set, is the number of rounds of the concurrency case.
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counting/information_text.h"
 #include "report_bytes.h"
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pair {
@@ -51,12 +55,14 @@ void WriteAll(const fs::path& path, const std::string& content) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-enum class StandardOutput { kCaptured, kBroken };
+enum class StandardOutput { kCaptured, kBroken, kFullDevice };
 
 struct RunOptions {
   StandardOutput standardOutput = StandardOutput::kCaptured;
   std::optional<rlim_t> fileSizeLimit;
   bool unprivileged = false;
+  // Given to the program after its name.
+  std::vector<std::string> arguments;
   // Standard descriptors that are closed when the program starts.
   std::vector<int> closedDescriptors;
   // The run sees no /dev/null: /dev is an empty directory in a mount namespace of its own.
@@ -126,7 +132,40 @@ const char* Runner() {
   return runner != nullptr && *runner != '\0' ? runner : nullptr;
 }
 
-bool Emulated() { return Runner() != nullptr; }
+enum class RunnerKind { kNone, kWine, kQemuUser };
+
+RunnerKind Kind() {
+  if (Runner() == nullptr) {
+    return RunnerKind::kNone;
+  }
+  const char* kind = std::getenv("PAIR_RUNNER_KIND");
+  const std::string name = kind == nullptr ? "" : kind;
+  if (name == "wine") {
+    return RunnerKind::kWine;
+  }
+  if (name == "qemu-user") {
+    return RunnerKind::kQemuUser;
+  }
+  ADD_FAILURE() << "PAIR_RUNNER needs PAIR_RUNNER_KIND wine or qemu-user, not '" << name << "'";
+  return RunnerKind::kWine;
+}
+
+bool UnderWine() { return Kind() == RunnerKind::kWine; }
+
+// A Windows build: the suites under Wine name the Windows helper that holds files.
+bool WindowsBuild() { return std::getenv("PAIR_HOLD_FILE") != nullptr; }
+
+// Text as a program of the build under test prints it: CR LF line ends on Windows.
+std::string AsPrinted(std::string_view text) {
+  std::string printed;
+  for (const char character : text) {
+    if (character == '\n' && WindowsBuild()) {
+      printed += '\r';
+    }
+    printed += character;
+  }
+  return printed;
+}
 
 // A run that has been started and not yet waited for.
 struct Started {
@@ -186,12 +225,25 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
                                  fs::perms::others_read | fs::perms::others_exec);
     started.copy = program;
   }
+  // The command, made before the fork: the child may only make async-signal-safe calls.
+  std::vector<std::string> words;
+  if (const char* runner = Runner(); runner != nullptr) {
+    words.emplace_back(runner);
+  }
+  words.push_back(program.string());
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> command;
+  for (std::string& word : words) {
+    command.push_back(word.data());
+  }
+  command.push_back(nullptr);
   std::array<int, 2> output{-1, -1};
   if (::pipe(output.data()) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return started;
   }
-  if (options.standardOutput == StandardOutput::kBroken) {
+  if (options.standardOutput == StandardOutput::kBroken ||
+      options.standardOutput == StandardOutput::kFullDevice) {
     ::close(output[0]);
     output[0] = -1;
   }
@@ -210,7 +262,16 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     if (::chdir(directory.c_str()) != 0) {
       ::_exit(120);
     }
-    if (::dup2(output[1], 1) != 1 || ::dup2(started.error, 2) != 2) {
+    if (options.standardOutput == StandardOutput::kFullDevice) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full == -1 || ::dup2(full, 1) != 1) {
+        ::_exit(121);
+      }
+      ::close(full);
+    } else if (::dup2(output[1], 1) != 1) {
+      ::_exit(121);
+    }
+    if (::dup2(started.error, 2) != 2) {
       ::_exit(121);
     }
     if (output[0] != -1) {
@@ -262,11 +323,7 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
         ::_exit(kNotAsAsked);
       }
     }
-    if (const char* runner = Runner(); runner != nullptr) {
-      ::execlp(runner, runner, program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    }
+    ::execvp(command[0], command.data());
     ::_exit(127);
   }
   ::close(output[1]);
@@ -471,6 +528,13 @@ std::vector<Case> Cases() {
       {"Success", false, input("1000\r\n"), {}, 0, 0, "7069\r\n"},
       {"SuccessOverAnOlderLongerFile", false, inputAndOldOutput("12"), {}, 0, 0, "35\r\n"},
       {"TheTopOfTheRangeIsCountedExactly", false, input("$7FFFFFFF"), {}, 0, 0, "46475828386\r\n"},
+      // The counts at the top of the range and where they pass 32 bits, as the plain divisor
+      // sum of pair_count_test.cpp gives them, on every processor the suite runs on.
+      {"TheTopOfTheRangeInDecimal", false, input("2147483647\r\n"), {}, 0, 0, "46475828386\r\n"},
+      {"OneBelowTheTop", false, input("2147483646"), {}, 0, 0, "46475828384\r\n"},
+      {"TheLastCountThatFits32Bits", false, input("114760232"), {}, 0, 0, "2147483622\r\n"},
+      {"TheFirstCountPast32Bits", false, input("114760233"), {}, 0, 0, "2147483662\r\n"},
+      {"OnePastTheTopIsNoNumber", false, inputAndOldOutput("2147483648"), {}, 106, 2, kOld},
       {"EmptyInputCountsNothing", false, input(""), {}, 0, 0, "0\r\n"},
       {"MissingInput", false, [](const Workspace&) {}, {}, 2, 1, std::nullopt},
       {"MissingInputLeavesAnOldOutput",
@@ -542,7 +606,7 @@ class EndToEndTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EndToEndTest, Run) {
   const Case& c = GetParam();
-  if (c.linuxOnly && Emulated()) {
+  if (UnderWine() && c.linuxOnly) {
     GTEST_SKIP() << "needs a means only Linux has";
   }
   const Workspace workspace;
@@ -568,6 +632,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                            return std::string(param.param.name);
                          });
 
+// A lone --help or --version is answered on standard output, and no file is opened, created or
+// changed; any other arguments are ignored and the run is the usual one.
+TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
+  const std::string version = PAIR_PROJECT_VERSION;
+  struct CommandLineCase {
+    std::vector<std::string> arguments;
+    StandardOutput standardOutput;
+    int status;
+    std::string printed;
+    std::string output;  // what "pair.out" holds afterwards
+  };
+  const CommandLineCase cases[] = {
+      {{"--version"}, StandardOutput::kCaptured, 0, AsPrinted("pair " + version + "\n"), kOld},
+      {{"--help"}, StandardOutput::kCaptured, 0, AsPrinted(kUsageText), kOld},
+      // The text that cannot get out is a failure, and says so in the status.
+      {{"--version"}, StandardOutput::kFullDevice, 112, "", kOld},
+      {{"--help", "--version"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+      {{"-h"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+      {{"--HELP"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
+  };
+  for (const CommandLineCase& c : cases) {
+    std::string name;
+    for (const std::string& argument : c.arguments) {
+      name += argument + " ";
+    }
+    const Workspace workspace;
+    WriteAll(workspace / "pair.in", "1000\r\n");
+    WriteAll(workspace / "pair.out", kOld);
+    RunOptions options = WithStandardOutput(c.standardOutput);
+    options.arguments = c.arguments;
+    const Outcome outcome = RunIn(workspace.path(), options);
+    ASSERT_TRUE(outcome.exited) << name << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, c.status) << name;
+    EXPECT_EQ(outcome.standardOutput, c.printed) << name;
+    EXPECT_EQ(ReadAll(workspace / "pair.in"), "1000\r\n") << name;
+    EXPECT_EQ(ReadAll(workspace / "pair.out"), c.output) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(workspace.path()), fs::directory_iterator()), 2)
+        << name << "made another file";
+  }
+}
+
 // The regular files of a directory, by name, with what they hold.
 std::map<std::string, std::string> RegularFiles(const fs::path& directory) {
   std::map<std::string, std::string> files;
@@ -584,7 +689,7 @@ std::map<std::string, std::string> RegularFiles(const fs::path& directory) {
 // report on standard output when descriptor 1 is open, and no report inside any file.
 struct ClosedDescriptorCase {
   std::string name;
-  const char* skippedUnderRunner;  // why the case does not run under PAIR_RUNNER, if it does not
+  const char* skippedUnderWine;  // why the case does not run under Wine, if it does not
   RunOptions options;
   std::function<void(const Workspace&)> prepare;
   int status;
@@ -659,8 +764,8 @@ class ClosedDescriptorTest : public ::testing::TestWithParam<ClosedDescriptorCas
 
 TEST_P(ClosedDescriptorTest, Run) {
   const ClosedDescriptorCase& c = GetParam();
-  if (c.skippedUnderRunner != nullptr && Emulated()) {
-    GTEST_SKIP() << c.skippedUnderRunner;
+  if (c.skippedUnderWine != nullptr && UnderWine()) {
+    GTEST_SKIP() << c.skippedUnderWine;
   }
   const Workspace workspace;
   c.prepare(workspace);
@@ -695,7 +800,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(Closed
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
-  if (Emulated()) {
+  if (UnderWine()) {
     GTEST_SKIP() << "the lock is taken by a Linux process";
   }
   struct LockCase {
@@ -718,7 +823,7 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
 
 // Share modes bind files only: a device or a FIFO that others hold locked is still used.
 TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
-  if (Emulated()) {
+  if (UnderWine()) {
     GTEST_SKIP() << "the lock is taken by a Linux process";
   }
   {
@@ -755,8 +860,8 @@ TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
 
 // The same refusal from Windows itself: a share mode held by another Windows process.
 TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
-  if (!Emulated()) {
-    GTEST_SKIP() << "needs the runner to start a Windows process that holds the file";
+  if (!UnderWine()) {
+    GTEST_SKIP() << "needs Wine to start a Windows process that holds the file";
   }
   const Workspace workspace;
   WriteAll(workspace / "pair.in", "5");

@@ -104,8 +104,13 @@ bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uin
   bytesWritten = 0;
   if (handle == kFakeStandardOutput) {
     log.push_back("WriteFile standard output " + std::to_string(count));
-    standardOutput.append(buffer, buffer + count);
-    bytesWritten = count;
+    if (standardOutputFailure) {
+      lastError_ = *standardOutputFailure;
+      log.back() += " failed";
+      return false;
+    }
+    bytesWritten = std::min(count, standardOutputChunk);
+    standardOutput.append(buffer, buffer + bytesWritten);
     return true;
   }
   if (handle == kInvalidHandle) {

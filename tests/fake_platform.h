@@ -40,6 +40,10 @@ class FakePlatform final : public Platform {
   std::vector<std::string> log;
   std::string standardOutput;
   bool standardOutputUsable = true;
+  // When set, every write to standard output fails with this code.
+  std::optional<std::uint32_t> standardOutputFailure;
+  // At most this many bytes go out per WriteFile call to standard output.
+  std::uint32_t standardOutputChunk = UINT32_MAX;
   std::optional<Failure> failure;
   // A second scripted failure, for a call made after the first one failed.
   std::optional<Failure> laterFailure;

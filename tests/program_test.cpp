@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "counting/information_text.h"
 #include "fake_platform.h"
 #include "run_program.h"
 
@@ -155,6 +159,53 @@ TEST(ProgramTest, AReportWithNoStandardOutputStillEndsWithItsNumber) {
   const auto result = RunProgram(fake);
   EXPECT_EQ(result.status, 2U);
   EXPECT_EQ(result.standardOutput, "");
+}
+
+TEST(ProgramTest, HelpAndVersionArePrintedWithoutTouchingAnyFile) {
+  const std::pair<CommandLineRequest, std::string_view> cases[] = {
+      {CommandLineRequest::kHelp, kUsageText}, {CommandLineRequest::kVersion, kVersionText}};
+  for (const auto& [request, text] : cases) {
+    FakePlatform fake;
+    fake.files["pair.in"].content = "1000\r\n";
+    fake.files["pair.out"].content = "old\r\n";
+    const auto result = RunProgram(fake, request);
+    EXPECT_EQ(result.status, 0U) << text;
+    EXPECT_EQ(result.standardOutput, text);
+    const std::vector<std::string> expected = {
+        "StartUp", "GetStdOutputHandle", "WriteFile standard output " + std::to_string(text.size()),
+        "ExitProcess 0"};
+    EXPECT_EQ(fake.log, expected);
+    EXPECT_EQ(fake.files["pair.in"].content, "1000\r\n");
+    EXPECT_EQ(fake.files["pair.out"].content, "old\r\n");
+  }
+}
+
+// The text is the whole answer, so a failure to print it must show in the status.
+TEST(ProgramTest, AHelpTextThatDoesNotGetOutEndsWithTheNumberOfTheFailure) {
+  struct Case {
+    const char* name;
+    bool usable;
+    std::optional<std::uint32_t> failure;
+    std::uint32_t chunk;
+    std::uint32_t status;
+  };
+  const Case cases[] = {
+      {"no standard output", false, std::nullopt, UINT32_MAX, 6},
+      {"a broken pipe", true, 232, UINT32_MAX, 232},
+      {"a code of 256", true, 256, UINT32_MAX, 255},
+      {"a write that moves nothing", true, std::nullopt, 0, 112},
+      {"short writes", true, std::nullopt, 7, 0},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.standardOutputUsable = c.usable;
+    fake.standardOutputFailure = c.failure;
+    fake.standardOutputChunk = c.chunk;
+    const auto result = RunProgram(fake, CommandLineRequest::kHelp);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.standardOutput, c.status == 0 ? kUsageText : "") << c.name;
+    EXPECT_TRUE(fake.files.empty()) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 namespace pair::testing {
 
-RunResult RunProgram(FakePlatform& platform) {
+RunResult RunProgram(FakePlatform& platform, CommandLineRequest request) {
   PendingIoError = 0;
   Program program{platform};
   try {
-    program.Run();
+    program.Run(request);
   } catch (const ProcessExit& exit) {
     return {exit.status, platform.standardOutput};
   }

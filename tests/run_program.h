@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "counting/command_line.h"
 #include "fake_platform.h"
 #include "report_bytes.h"
 
@@ -14,6 +15,6 @@ struct RunResult {
 };
 
 // Runs the whole program over the fake, as a new process would start.
-RunResult RunProgram(FakePlatform& platform);
+RunResult RunProgram(FakePlatform& platform, CommandLineRequest request = CommandLineRequest::kRun);
 
 }  // namespace pair::testing

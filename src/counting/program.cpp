@@ -2,14 +2,32 @@
 
 #include <cstdlib>
 
+#include "counting/information_text.h"
 #include "counting/pair_count.h"
 #include "datafiles/pending_io_error.h"
 
 namespace pair {
 
-void Program::Run() {
+namespace {
+
+// The number that a Windows error code is reported and exits with: its low 8 bits, except
+// that a code such as 256 must not end a failed run with the status of success.
+std::uint32_t ErrorNumber(std::uint32_t code) {
+  const std::uint32_t number = code & 0xFFU;
+  return number == 0 ? 255 : number;
+}
+
+}  // namespace
+
+void Program::Run(CommandLineRequest request) {
   ConsoleMode = 1;
   platform_.StartUp();
+  if (request == CommandLineRequest::kHelp) {
+    ShowText(kUsageText);
+  }
+  if (request == CommandLineRequest::kVersion) {
+    ShowText(kVersionText);
+  }
 
   dataFile_.BindFile("pair.in");
   dataFile_.OpenForReading();
@@ -38,12 +56,33 @@ void Program::CheckIo(CheckLocation location) {
   if (PendingIoError == 0) {
     return;
   }
-  std::uint32_t number = static_cast<std::uint32_t>(PendingIoError) & 0xFFU;
-  // A code such as 256 must not end a failed run with the status of success.
-  if (number == 0) {
-    number = 255;
+  RunTimeError(ErrorNumber(static_cast<std::uint32_t>(PendingIoError)), location);
+}
+
+void Program::ShowText(std::string_view text) {
+  // Nothing else can say that the text did not get out, so the status does.
+  const Handle output = platform_.GetStdOutputHandle();
+  if (output == kInvalidHandle) {
+    ExitStatus = ErrorNumber(kErrorInvalidHandle);
+    HaltProgram();
   }
-  RunTimeError(number, location);
+  const auto* next = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto remaining = static_cast<std::uint32_t>(text.size());
+  while (remaining != 0) {
+    std::uint32_t written = 0;
+    if (!platform_.WriteFile(output, next, remaining, written)) {
+      ExitStatus = ErrorNumber(platform_.GetLastError());
+      break;
+    }
+    // A short write goes on with the rest; one that moves nothing would never end.
+    if (written == 0 || written > remaining) {
+      ExitStatus = ErrorNumber(kErrorDiskFull);
+      break;
+    }
+    next += written;
+    remaining -= written;
+  }
+  HaltProgram();
 }
 
 void Program::RunTimeError(std::uint32_t number, CheckLocation location) {

@@ -1,17 +1,32 @@
-# The shipped Linux program: g++ against Debian's musl (musl-dev), linked statically. musl has
-# no C++ runtime, and the program needs none: it uses only header-only parts of the C++
-# library, without exceptions or RTTI, so libstdc++'s headers serve over musl's C headers.
-# A static musl program starts with two system calls and touches few pages, and start-up is
-# most of what a run costs.
+# The shipped Linux programs: g++ for the target against Debian's musl for it (musl-dev, or
+# musl-dev:arm64 beside g++-aarch64-linux-gnu), linked statically. musl has no C++ runtime, and
+# the program needs none: it uses only header-only parts of the C++ library, without exceptions
+# or RTTI, so libstdc++'s headers serve over musl's C headers. A static musl program starts
+# with two system calls and touches few pages, and start-up is most of what a run costs.
 
-set(PAIR_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's C headers")
-set(PAIR_MUSL_LIB /usr/lib/x86_64-linux-musl CACHE PATH "musl's crt*.o and libc.a")
+# The target, as the GNU triple of its compiler; musl's directories follow from its processor.
+set(PAIR_TARGET_TRIPLE x86_64-linux-gnu CACHE STRING
+    "GNU triple of the target's compiler: x86_64-linux-gnu or aarch64-linux-gnu")
+string(REGEX REPLACE "-.*" "" pair_processor "${PAIR_TARGET_TRIPLE}")
+set(PAIR_MUSL_INCLUDE /usr/include/${pair_processor}-linux-musl CACHE PATH "musl's C headers")
+set(PAIR_MUSL_LIB /usr/lib/${pair_processor}-linux-musl CACHE PATH "musl's crt*.o and libc.a")
+# The checks of the compiler run in projects of their own, which see these only when passed on.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_TARGET_TRIPLE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
 
-set(CMAKE_C_COMPILER gcc)
-set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${pair_processor})
+set(CMAKE_C_COMPILER ${PAIR_TARGET_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${PAIR_TARGET_TRIPLE}-g++)
+# A program for another processor runs under qemu-user, for custom commands such as run-example.
+if(NOT pair_processor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
+  find_program(PAIR_QEMU qemu-${pair_processor})
+  if(PAIR_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PAIR_QEMU})
+  endif()
+endif()
 
 if(NOT EXISTS ${PAIR_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${PAIR_MUSL_LIB}/libc.a)
-  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev")
+  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev (musl-dev:arm64 for aarch64)")
 endif()
 
 # libstdc++'s header directories, as g++ itself searches them.

@@ -1,0 +1,21 @@
+#include "counting/command_line.h"
+
+#include <string_view>
+
+namespace pair {
+
+CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
+  if (argc != 2 || argv[1] == nullptr) {
+    return CommandLineRequest::kRun;
+  }
+  const std::string_view argument = argv[1];
+  if (argument == "--help") {
+    return CommandLineRequest::kHelp;
+  }
+  if (argument == "--version") {
+    return CommandLineRequest::kVersion;
+  }
+  return CommandLineRequest::kRun;
+}
+
+}  // namespace pair
