@@ -275,23 +275,53 @@ std::string WriteAndClose(DataFile& file, FakePlatform& fake, std::int64_t value
 }
 
 TEST_F(DataFileTest, WritesTheDecimalTextAfterTheSpacesTheWidthAsksFor) {
-  const std::tuple<std::int64_t, std::int32_t, std::string> cases[] = {
-      {0, 0, "0\r\n"},
-      {5, 0, "5\r\n"},
-      {1000000, 0, "1000000\r\n"},
-      {-7, 0, "-7\r\n"},
-      {-2147483648LL, 0, "-2147483648\r\n"},
-      {2147483647, 0, "2147483647\r\n"},
-      {46475828386, 0, "46475828386\r\n"},
-      {-7, 5, "   -7\r\n"},
-      {-7, 2, "-7\r\n"},
-      {-7, 0, "-7\r\n"},
-      {-7, -3, "-7\r\n"},
-      {5, 300, std::string(299, ' ') + "5\r\n"},
+  struct WriteCase {
+    std::int64_t value;
+    std::int32_t width;
+    std::string content;
+    // The write-outs to a disk file, each with the step that made it: the buffer goes out the
+    // moment its 128th byte goes in, and the rest at the close.
+    std::vector<std::string> writes;
   };
-  for (const auto& [value, width, expected] : cases) {
+  const std::string count = "46475828386\r\n";
+  const WriteCase cases[] = {
+      {0, 0, "0\r\n", {"close 3"}},
+      {5, 0, "5\r\n", {"close 3"}},
+      {1000000, 0, "1000000\r\n", {"close 9"}},
+      {-7, 0, "-7\r\n", {"close 4"}},
+      {-2147483648LL, 0, "-2147483648\r\n", {"close 13"}},
+      {2147483647, 0, "2147483647\r\n", {"close 12"}},
+      {46475828386, 0, count, {"close 13"}},
+      {-7, 5, "   -7\r\n", {"close 7"}},
+      {-7, 2, "-7\r\n", {"close 4"}},
+      {-7, -3, "-7\r\n", {"close 4"}},
+      {5, 300, std::string(299, ' ') + "5\r\n", {"number 128", "number 128", "close 46"}},
+      // The text ends exactly at byte 128: it goes out with the number, the line end at the
+      // close. One byte further, and the last digit waits for the close with the line end.
+      {5, 128, std::string(127, ' ') + "5\r\n", {"number 128", "close 2"}},
+      {46475828386, 128, std::string(117, ' ') + count, {"number 128", "close 2"}},
+      {46475828386, 129, std::string(118, ' ') + count, {"number 128", "close 3"}},
+      {5, 127, std::string(126, ' ') + "5\r\n", {"line end 128", "close 1"}},
+  };
+  for (const WriteCase& c : cases) {
     fake.files["pair.out"].content = "an older and longer content";
-    EXPECT_EQ(WriteAndClose(file, fake, value, width), expected) << value << " width " << width;
+    std::vector<std::string> writes;
+    const auto step = [&](const char* name, auto operation) {
+      fake.log.clear();
+      operation();
+      for (const std::string& line : fake.log) {
+        if (line.rfind("WriteFile ", 0) == 0) {
+          writes.push_back(name + line.substr(9));
+        }
+      }
+    };
+    file.BindFile("pair.out");
+    file.OpenForWriting();
+    step("number", [&] { file.WriteInteger(c.value, c.width); });
+    step("line end", [&] { file.WriteLineEnd(); });
+    step("close", [&] { file.CloseFile(); });
+    EXPECT_EQ(fake.files["pair.out"].content, c.content) << c.value << " width " << c.width;
+    EXPECT_EQ(writes, c.writes) << c.value << " width " << c.width;
     EXPECT_EQ(PendingIoError, 0);
   }
 }
@@ -398,6 +428,10 @@ TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
       // Writes of 50, 50, 28 at the 128th byte; the close's 75 fail after their first 50.
       {"back to the earlier write-out", kFileTypeDisk, 50, 203, Failure{6, 112}, std::nullopt, 112,
        padded.substr(0, 128), 1},
+      // The text ends at byte 128 and goes out whole; the line end fails at the close, having
+      // moved nothing, so there is nothing to cut back.
+      {"a count that ends at byte 128", kFileTypeDisk, UINT32_MAX, 128, Failure{3, 112},
+       std::nullopt, 112, std::string(117, ' ') + "46475828386", 0},
       {"a device keeps its part", kFileTypeChar, 5, 0, Failure{3, 112}, std::nullopt, 112, "46475",
        0},
   };

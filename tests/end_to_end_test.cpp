@@ -8,8 +8,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include "counting/information_text.h"
 #include "report_bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -27,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,7 +55,7 @@ void WriteAll(const fs::path& path, const std::string& content) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-enum class StandardOutput { kCaptured, kClosed, kBroken, kFullDevice };
+enum class StandardOutput { kCaptured, kBroken, kFullDevice };
 
 struct RunOptions {
   StandardOutput standardOutput = StandardOutput::kCaptured;
@@ -57,6 +63,10 @@ struct RunOptions {
   bool unprivileged = false;
   // Given to the program after its name.
   std::vector<std::string> arguments;
+  // Standard descriptors that are closed when the program starts.
+  std::vector<int> closedDescriptors;
+  // The run sees no /dev/null: /dev is an empty directory in a mount namespace of its own.
+  bool withoutDevNull = false;
 };
 
 RunOptions WithStandardOutput(StandardOutput standardOutput) {
@@ -82,7 +92,13 @@ struct Outcome {
   int status = -1;
   int signal = 0;
   std::string standardOutput;
+  std::string standardError;
 };
+
+// Exit statuses of the child before exec: a descriptor to close or /dev/null to hide was still
+// there, or no mount namespace could be made.
+constexpr int kNotAsAsked = 125;
+constexpr int kNoSandbox = 119;
 
 // A fresh directory for one run, removed afterwards.
 class Workspace {
@@ -155,8 +171,37 @@ std::string AsPrinted(std::string_view text) {
 struct Started {
   pid_t child = -1;
   int output = -1;  // the reading end of its standard output, if captured
+  int error = -1;   // an unlinked file that holds its standard error
   fs::path copy;    // a copy of the program made for the run, removed afterwards
 };
+
+// Writes `text` to a file of /proc in the child; async-signal-safe.
+bool WriteProcFile(const char* path, const std::string& text) {
+  const int descriptor = ::open(path, O_WRONLY);
+  if (descriptor == -1) {
+    return false;
+  }
+  const bool written =
+      ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(descriptor) == 0 && written;
+}
+
+// In the child: a mount namespace of its own whose /dev is an empty tmpfs, made directly by
+// root and inside a user namespace that maps the caller's own ids otherwise. `uidMap` and
+// `gidMap` are made before the fork.
+bool HideDevices(const std::string& uidMap, const std::string& gidMap) {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", uidMap) ||
+        !WriteProcFile("/proc/self/gid_map", gidMap)) {
+      return false;
+    }
+  }
+  // Private first, so that the empty /dev never reaches the namespace of the tests.
+  return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, "size=16k") == 0;
+}
 
 // A pipe that holds started runs back until its writing end is closed.
 using Gate = std::array<int, 2>;
@@ -202,15 +247,22 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     ::close(output[0]);
     output[0] = -1;
   }
+  std::string errorPattern = (fs::temp_directory_path() / "pair-e2e-stderr-XXXXXX").string();
+  started.error = ::mkstemp(errorPattern.data());
+  if (started.error == -1) {
+    ADD_FAILURE() << "mkstemp: " << std::strerror(errno);
+  } else {
+    ::unlink(errorPattern.c_str());
+  }
+  const std::string uidMap = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1";
+  const std::string gidMap = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1";
   const pid_t child = ::fork();
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
     if (::chdir(directory.c_str()) != 0) {
       ::_exit(120);
     }
-    if (options.standardOutput == StandardOutput::kClosed) {
-      ::close(1);
-    } else if (options.standardOutput == StandardOutput::kFullDevice) {
+    if (options.standardOutput == StandardOutput::kFullDevice) {
       const int full = ::open("/dev/full", O_WRONLY);
       if (full == -1 || ::dup2(full, 1) != 1) {
         ::_exit(121);
@@ -219,13 +271,20 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     } else if (::dup2(output[1], 1) != 1) {
       ::_exit(121);
     }
+    if (::dup2(started.error, 2) != 2) {
+      ::_exit(121);
+    }
     if (output[0] != -1) {
       ::close(output[0]);
     }
     ::close(output[1]);
+    ::close(started.error);
     const int input = ::open("/dev/null", O_RDONLY);
     if (input == -1 || ::dup2(input, 0) != 0) {
       ::_exit(122);
+    }
+    if (input != 0) {
+      ::close(input);
     }
     if (options.fileSizeLimit) {
       const struct rlimit limit = {*options.fileSizeLimit, *options.fileSizeLimit};
@@ -246,6 +305,24 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
         ::_exit(124);
       }
     }
+    if (options.withoutDevNull) {
+      if (!HideDevices(uidMap, gidMap)) {
+        ::_exit(kNoSandbox);
+      }
+      if (::access("/dev/null", F_OK) == 0) {
+        ::_exit(kNotAsAsked);
+      }
+    }
+    // Last, so that nothing opened above takes their place; checked, since a close that
+    // leaves the descriptor in use would test nothing.
+    for (const int descriptor : options.closedDescriptors) {
+      ::close(descriptor);
+    }
+    for (const int descriptor : options.closedDescriptors) {
+      if (::fcntl(descriptor, F_GETFD) != -1) {
+        ::_exit(kNotAsAsked);
+      }
+    }
     ::execvp(command[0], command.data());
     ::_exit(127);
   }
@@ -255,6 +332,8 @@ Started Start(const fs::path& directory, const RunOptions& options = {},
     if (output[0] != -1) {
       ::close(output[0]);
     }
+    ::close(started.error);
+    started.error = -1;
     return started;
   }
   started.child = child;
@@ -280,6 +359,15 @@ Outcome Finish(const Started& started) {
     outcome.exited = WIFEXITED(status);
     outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  if (started.error != -1) {
+    std::array<char, 256> buffer{};
+    ssize_t got = 0;
+    while ((got = ::pread(started.error, buffer.data(), buffer.size(),
+                          static_cast<off_t>(outcome.standardError.size()))) > 0) {
+      outcome.standardError.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(started.error);
   }
   if (!started.copy.empty()) {
     fs::remove(started.copy);
@@ -409,6 +497,23 @@ struct Case {
 
 const std::string kOld = "old content, longer than any count\r\n";
 
+// Leaves a Unix socket bound at `path`; the socket file stays after its descriptor is closed.
+void BindUnixSocket(const fs::path& path) {
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const bool bound =
+      descriptor != -1 &&
+      ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int error = errno;
+  ::close(descriptor);
+  ASSERT_TRUE(bound) << "bind " << name << ": " << std::strerror(error);
+  ASSERT_TRUE(fs::is_socket(path)) << name;
+}
+
 std::vector<Case> Cases() {
   const auto input = [](std::string content) {
     return [content](const Workspace& w) { WriteAll(w / "pair.in", content); };
@@ -447,6 +552,17 @@ std::vector<Case> Cases() {
        5,
        1,
        std::nullopt},
+      // open(2) refuses a socket with ENXIO, reported as an I/O device error.
+      {"InputIsASocket",
+       true,
+       [](const Workspace& w) {
+         WriteAll(w / "pair.out", kOld);
+         BindUnixSocket(w / "pair.in");
+       },
+       {},
+       93,
+       1,
+       kOld},
       {"OutputIsADirectory",
        false,
        [](const Workspace& w) {
@@ -481,10 +597,6 @@ std::vector<Case> Cases() {
       // The first 5 of the 13 bytes went out: no fragment of the count may stay.
       {"FileSizeLimitLeavesNoPartOfTheCount", true, inputAndOldOutput("$7FFFFFFF"),
        WithFileSizeLimit(5), 223, 6, ""},
-      {"ClosedStandardOutputStillGivesTheNumber", false, [](const Workspace&) {},
-       WithStandardOutput(StandardOutput::kClosed), 2, 0, std::nullopt},
-      {"ClosedStandardOutputKeepsTheDataFileClean", false, input("1000"),
-       WithStandardOutput(StandardOutput::kClosed), 0, 0, "7069\r\n"},
       {"BrokenStandardOutputStillGivesTheNumber", false, input("abc"),
        WithStandardOutput(StandardOutput::kBroken), 106, 0, std::nullopt},
   };
@@ -501,7 +613,7 @@ TEST_P(EndToEndTest, Run) {
   c.prepare(workspace);
   const Outcome outcome = RunIn(workspace.path(), c.options);
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
-  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
   if (c.options.standardOutput == StandardOutput::kCaptured) {
     EXPECT_EQ(outcome.standardOutput,
               c.location == 0 ? std::string()
@@ -560,6 +672,131 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
         << name << "made another file";
   }
 }
+
+// The regular files of a directory, by name, with what they hold.
+std::map<std::string, std::string> RegularFiles(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? ReadAll(entry.path()) : std::string("(no regular file)");
+  }
+  return files;
+}
+
+// Standard descriptors closed when the program starts: one at a time, all together, and all
+// with no /dev/null to be had. No data file may take their place: a good run writes the count
+// to "pair.out" and nothing anywhere else, and a failure gives its number as the status, its
+// report on standard output when descriptor 1 is open, and no report inside any file.
+struct ClosedDescriptorCase {
+  std::string name;
+  const char* skippedUnderWine;  // why the case does not run under Wine, if it does not
+  RunOptions options;
+  std::function<void(const Workspace&)> prepare;
+  int status;
+  unsigned location;  // 0: no report
+  std::string output;
+};
+
+std::vector<ClosedDescriptorCase> ClosedDescriptorCases() {
+  struct Closed {
+    const char* name;
+    std::vector<int> descriptors;
+    bool withoutDevNull;
+  };
+  const Closed closedSets[] = {
+      {"InputClosed", {0}, false},
+      {"OutputClosed", {1}, false},
+      {"ErrorClosed", {2}, false},
+      {"AllClosed", {0, 1, 2}, false},
+      {"AllClosedWithoutDevNull", {0, 1, 2}, true},
+  };
+  const auto files = [](const char* input) {
+    return [input](const Workspace& w) {
+      if (input != nullptr) {
+        WriteAll(w / "pair.in", input);
+      }
+      WriteAll(w / "pair.out", kOld);
+    };
+  };
+  struct Run {
+    const char* name;
+    bool linuxOnly;
+    std::function<void(const Workspace&)> prepare;
+    std::optional<rlim_t> fileSizeLimit;
+    int status;
+    unsigned location;
+    std::string output;
+  };
+  const Run runs[] = {
+      {"Success", false, files("1000"), std::nullopt, 0, 0, "7069\r\n"},
+      {"MissingInput", false, files(nullptr), std::nullopt, 2, 1, kOld},
+      {"InvalidInput", false, files("abc"), std::nullopt, 106, 2, kOld},
+      // The report follows a failed write-out, with "pair.out" still open.
+      {"FailedWriteOut", true, files("1000"), 0, 223, 6, ""},
+  };
+  std::vector<ClosedDescriptorCase> cases;
+  for (const Closed& closed : closedSets) {
+    for (const Run& run : runs) {
+      RunOptions options;
+      options.closedDescriptors = closed.descriptors;
+      options.withoutDevNull = closed.withoutDevNull;
+      options.fileSizeLimit = run.fileSizeLimit;
+      const char* skipped = nullptr;
+      if (run.linuxOnly || closed.withoutDevNull) {
+        skipped = "needs a means only Linux has";
+      } else if (closed.descriptors.size() == 3 && run.status != 0) {
+        // Seen in about 1 run of 300: the report went to a socket of Wine's and the
+        // wineserver ended the process, with status 0.
+        skipped =
+            "with 0, 1 and 2 all closed, Wine's own descriptors take their places, and the "
+            "standard output handle may lead to one of its sockets";
+      }
+      cases.push_back({std::string(closed.name) + "_" + run.name, skipped, options, run.prepare,
+                       run.status, run.location, run.output});
+    }
+  }
+  return cases;
+}
+
+void PrintTo(const ClosedDescriptorCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedDescriptorTest : public ::testing::TestWithParam<ClosedDescriptorCase> {};
+
+TEST_P(ClosedDescriptorTest, Run) {
+  const ClosedDescriptorCase& c = GetParam();
+  if (c.skippedUnderWine != nullptr && UnderWine()) {
+    GTEST_SKIP() << c.skippedUnderWine;
+  }
+  const Workspace workspace;
+  c.prepare(workspace);
+  std::map<std::string, std::string> expectedFiles = RegularFiles(workspace.path());
+  expectedFiles["pair.out"] = c.output;
+  const Outcome outcome = RunIn(workspace.path(), c.options);
+  if (c.options.withoutDevNull && outcome.exited && outcome.status == kNoSandbox) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  ASSERT_NE(outcome.status, kNotAsAsked) << "a descriptor to close, or /dev/null, was still there";
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
+  const auto isOpen = [&c](int descriptor) {
+    const std::vector<int>& closed = c.options.closedDescriptors;
+    return std::find(closed.begin(), closed.end(), descriptor) == closed.end();
+  };
+  if (isOpen(1)) {
+    EXPECT_EQ(outcome.standardOutput,
+              c.location == 0 ? std::string()
+                              : testing::ReportBytes(static_cast<unsigned>(c.status), c.location));
+  }
+  if (isOpen(2)) {
+    EXPECT_EQ(outcome.standardError, "");
+  }
+  EXPECT_EQ(RegularFiles(workspace.path()), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(ClosedDescriptorCases()),
+                         [](const ::testing::TestParamInfo<ClosedDescriptorCase>& param) {
+                           return param.param.name;
+                         });
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {

@@ -36,14 +36,14 @@ class Platform {
   Platform& operator=(Platform&&) = delete;
 
   // Runs once before anything else. It must leave the process so that a failing write
-  // yields an error code instead of a signal, and so that no data file can take the place
-  // of the standard output.
+  // yields an error code instead of a signal.
   virtual void StartUp() = 0;
 
   // CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, no security, OPEN_EXISTING,
   // FILE_ATTRIBUTE_NORMAL, no template): an existing file, opened for reading while others
   // may only read it too. A directory is refused with access denied. Share modes bind files
-  // on disk only: a device or a pipe is shared by whoever opens it.
+  // on disk only: a device or a pipe is shared by whoever opens it. Neither open ever gives
+  // the standard output's handle, even when the process started without one.
   virtual Handle CreateFileForReading(const char* name) = 0;
 
   // CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, no security, CREATE_ALWAYS,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,10 @@ int Descriptor(Handle handle) { return static_cast<int>(handle); }
 // Closes a descriptor the caller is giving up on; its own failure changes nothing there.
 void Discard(int descriptor) { static_cast<void>(::close(descriptor)); }
 
+// close(2) as the kernel answers it: musl's close() reports EINTR as success, and the program
+// counts it as a failure, whichever C library it is built on.
+bool Close(int descriptor) { return ::syscall(SYS_close, descriptor) == 0; }
+
 }  // namespace
 
 void PosixPlatform::StartUp() {
@@ -31,19 +36,6 @@ void PosixPlatform::StartUp() {
   if (::sigemptyset(&ignore.sa_mask) != 0 || ::sigaction(SIGPIPE, &ignore, nullptr) != 0 ||
       ::sigaction(SIGXFSZ, &ignore, nullptr) != 0) {
     ::_exit(255);
-  }
-  // A closed standard descriptor is filled with /dev/null, so that no data file can be opened
-  // in its place and receive the report; a closed standard output stays unusable.
-  for (int descriptor = 0; descriptor <= kLastStandardDescriptor; ++descriptor) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
-      continue;
-    }
-    if (descriptor == kStandardOutput) {
-      standardOutputUsable_ = false;
-    }
-    if (::open("/dev/null", O_RDWR) != descriptor) {
-      ::_exit(255);
-    }
   }
 }
 
@@ -79,11 +71,34 @@ bool PosixPlatform::Lock(int descriptor, short type) {
   return false;
 }
 
-Handle PosixPlatform::CreateFileForReading(const char* name) {
+int PosixPlatform::Open(const char* name, int flags) {
   // No O_CLOEXEC: the program never starts another one.
-  const int descriptor = ::open(name, O_RDONLY | O_NOCTTY);
+  const int descriptor = ::open(name, flags | O_NOCTTY, kNewFileMode);
   if (descriptor == -1) {
-    return Fail(errno);
+    static_cast<void>(Fail(errno));
+    return -1;
+  }
+  if (descriptor > kLastStandardDescriptor) {
+    return descriptor;
+  }
+  // It took a closed standard descriptor: it moves above them and the low one is closed again,
+  // so that nothing written to the standard output can reach a data file.
+  const int moved = ::fcntl(descriptor, F_DUPFD, kLastStandardDescriptor + 1);
+  if (moved == -1) {
+    static_cast<void>(Abandon(descriptor, errno));
+    return -1;
+  }
+  if (!Close(descriptor)) {
+    static_cast<void>(Abandon(moved, errno));
+    return -1;
+  }
+  return moved;
+}
+
+Handle PosixPlatform::CreateFileForReading(const char* name) {
+  const int descriptor = Open(name, O_RDONLY);
+  if (descriptor == -1) {
+    return kInvalidHandle;
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
@@ -103,9 +118,9 @@ Handle PosixPlatform::CreateFileForReading(const char* name) {
 Handle PosixPlatform::CreateFileForWriting(const char* name) {
   // Created without truncating: a file that another run holds stays as it is until the
   // exclusive lock is ours.
-  const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY, kNewFileMode);
+  const int descriptor = Open(name, O_WRONLY | O_CREAT);
   if (descriptor == -1) {
-    return Fail(errno);
+    return kInvalidHandle;
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
@@ -193,7 +208,7 @@ bool PosixPlatform::CloseHandle(Handle handle) {
   }
   // Not retried on EINTR: the descriptor is gone either way, and whether the data reached the
   // file is unknown, so it counts as a failure.
-  if (::close(Descriptor(handle)) != 0) {
+  if (!Close(Descriptor(handle))) {
     static_cast<void>(Fail(errno));
     return false;
   }
@@ -202,9 +217,9 @@ bool PosixPlatform::CloseHandle(Handle handle) {
 
 std::uint32_t PosixPlatform::GetLastError() { return lastError_; }
 
-Handle PosixPlatform::GetStdOutputHandle() {
-  return standardOutputUsable_ ? kStandardOutput : kInvalidHandle;
-}
+// Always descriptor 1, which no data file ever takes: when it is closed, the report's write
+// fails and is ignored.
+Handle PosixPlatform::GetStdOutputHandle() { return kStandardOutput; }
 
 void PosixPlatform::ExitProcess(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
 

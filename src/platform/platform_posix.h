@@ -32,12 +32,13 @@ class PosixPlatform final : public Platform {
 
  private:
   Handle Fail(int error);
+  // open(2) of a data file, on a descriptor above the standard ones; -1 with the code set.
+  int Open(const char* name, int flags);
   // Closes a descriptor opened in vain and fails with the error that made it so.
   Handle Abandon(int descriptor, int error);
   bool Lock(int descriptor, short type);
 
   std::uint32_t lastError_ = 0;
-  bool standardOutputUsable_ = true;
   // The descriptor last opened for writing, while it is open, and its file's mode.
   int openedForWriting_ = -1;
   mode_t openedMode_ = 0;

@@ -1,0 +1,52 @@
+#include "platform/posix_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "error_table.h"
+
+namespace pair {
+namespace {
+
+using testing::ErrorTable;
+using testing::ReadErrorTable;
+
+// The number a code gives: its low 8 bits, and 255 where those are 0.
+std::uint32_t NumberOfCode(std::uint32_t code) {
+  const std::uint32_t number = code & 0xFFU;
+  return number == 0 ? 255 : number;
+}
+
+TEST(PosixErrorCodeTest, EveryErrnoOfTheReadmeTableGivesItsCode) {
+  const ErrorTable table = ReadErrorTable(PAIR_README);
+  ASSERT_EQ(table.problem, "");
+  ASSERT_FALSE(table.errnos.empty());
+  for (const testing::ErrnoRow& row : table.errnos) {
+    EXPECT_EQ(WindowsCodeForErrno(row.value), row.code) << row.name;
+    EXPECT_EQ(row.number, NumberOfCode(row.code)) << row.name << " in the README";
+  }
+  for (const testing::ConditionRow& row : table.conditions) {
+    EXPECT_EQ(row.number, NumberOfCode(row.code)) << '"' << row.text << "\" in the README";
+  }
+}
+
+TEST(PosixErrorCodeTest, AnErrnoTheTableDoesNotNameIsAGeneralFailure) {
+  const ErrorTable table = ReadErrorTable(PAIR_README);
+  ASSERT_EQ(table.problem, "");
+  const testing::ConditionRow* other = table.Condition("anything else");
+  ASSERT_NE(other, nullptr);
+  int unnamed = 0;
+  for (int value = 1; value <= 4095; ++value) {
+    const char* name = ::strerrorname_np(value);
+    if (name == nullptr || table.Find(value) != nullptr) {
+      continue;
+    }
+    ++unnamed;
+    EXPECT_EQ(WindowsCodeForErrno(value), other->code) << name;
+  }
+  EXPECT_GT(unnamed, 0) << "every errno of this system is in the table";
+}
+
+}  // namespace
+}  // namespace pair
