@@ -197,7 +197,7 @@ TEST_F(DataFileTest, AFailedReadGivesWhatWasGatheredAndTheCode) {
   const ReadFailureCase cases[] = {
       {"12345", 128, 1, 5, 0, 5},        // before the word: 0 and the code
       {"12345", 2, 2, 5, 12, 5},         // inside the word: the digits so far
-      {"1x345", 2, 2, 5, 0, 106},        // inside a word that is no number: 106 instead
+      {"1x345", 2, 2, 5, 0, 106},        // inside a word that is not a number: 106 instead
       {"12345", 2, 2, 109, 12, 0},       // a broken pipe is the end of the file
       {"12345", 128, 1, 109, 0, 0},      // even before the word
       {"  12345", 2, 1, 1392, 0, 1392},  // the code is kept whole

@@ -258,7 +258,7 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       location = 1;
       break;
     case Step::kReadLimit:
-      // A failed read ends the word there; a word already read in part that is no number stays
+      // A failed read ends the word there; a word already read in part that is not a number stays
       // error 106, as the record's own table has it. (Each scenario's word starts at byte 0.)
       location = 2;
       for (std::size_t k = 0; k < index; ++k) {

@@ -13,7 +13,7 @@ class NumberScanner {
   // Takes the next character of the word; every character of a word is above 32.
   void Take(std::uint8_t character);
 
-  // The value of the characters taken so far, or nothing when they are no valid number.
+  // The value of the characters taken so far, or nothing when they are not a valid number.
   [[nodiscard]] std::optional<std::int32_t> Value() const;
 
  private:

@@ -7,7 +7,7 @@ namespace pair_fuzz {
 
 struct ReferenceResult {
   std::int32_t value;
-  std::int32_t code;  // 0, or 106 when the first word is no valid number
+  std::int32_t code;  // 0, or 106 when the first word is not a valid number
 };
 
 // The first integer of a whole "pair.in" content, worked out on the materialised first word
