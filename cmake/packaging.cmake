@@ -137,6 +137,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+else()
+  # No Debian package is shipped for any other processor, such as the s390x test build's; one
+  # made here would be labelled with the building machine's architecture.
+  set(CPACK_GENERATOR TGZ)
 endif()
 # A static program: it depends on no package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")

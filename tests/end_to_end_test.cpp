@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include "counting/information_text.h"
 #include "report_bytes.h"
 
 #include <algorithm>
@@ -632,6 +631,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                            return std::string(param.param.name);
                          });
 
+// What --help prints, as a user reads it.
+constexpr std::string_view kUsage =
+    "Usage: pair [--help | --version]\n"
+    "\n"
+    "Reads the limit N from pair.in in the current directory, counts the pairs\n"
+    "(i, j) with 1 <= i <= j <= N in which i divides j, and writes the count and\n"
+    "CR LF to pair.out. The first file operation that fails stops the program\n"
+    "with a one-line report on standard output and its number as exit status.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Other arguments are ignored. The manual page pair(1) tells the rest.\n";
+
 // A lone --help or --version is answered on standard output, and no file is opened, created or
 // changed; any other arguments are ignored and the run is the usual one.
 TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
@@ -645,7 +658,7 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
   };
   const CommandLineCase cases[] = {
       {{"--version"}, StandardOutput::kCaptured, 0, AsPrinted("pair " + version + "\n"), kOld},
-      {{"--help"}, StandardOutput::kCaptured, 0, AsPrinted(kUsageText), kOld},
+      {{"--help"}, StandardOutput::kCaptured, 0, AsPrinted(kUsage), kOld},
       // The text that cannot get out is a failure, and says so in the status.
       {{"--version"}, StandardOutput::kFullDevice, 112, "", kOld},
       {{"--help", "--version"}, StandardOutput::kCaptured, 0, "", "7069\r\n"},
@@ -731,8 +744,9 @@ std::vector<ClosedDescriptorCase> ClosedDescriptorCases() {
       {"Success", false, files("1000"), std::nullopt, 0, 0, "7069\r\n"},
       {"MissingInput", false, files(nullptr), std::nullopt, 2, 1, kOld},
       {"InvalidInput", false, files("abc"), std::nullopt, 106, 2, kOld},
-      // The report follows a failed write-out, with "pair.out" still open.
-      {"FailedWriteOut", true, files("1000"), 0, 223, 6, ""},
+      // The report follows a failed write-out, with "pair.out" still open and able to take
+      // 5 bytes: a "pair.out" left on descriptor 1 would receive the report's first 5.
+      {"FailedWriteOut", true, files("1000"), 5, 223, 6, ""},
   };
   std::vector<ClosedDescriptorCase> cases;
   for (const Closed& closed : closedSets) {
@@ -773,6 +787,10 @@ TEST_P(ClosedDescriptorTest, Run) {
   expectedFiles["pair.out"] = c.output;
   const Outcome outcome = RunIn(workspace.path(), c.options);
   if (c.options.withoutDevNull && outcome.exited && outcome.status == kNoSandbox) {
+    // CI asks for these cases to run, so that they cannot be skipped there unseen.
+    if (std::getenv("PAIR_REQUIRE_MOUNT_NAMESPACE") != nullptr) {
+      FAIL() << "no mount namespace can be made here, and PAIR_REQUIRE_MOUNT_NAMESPACE is set";
+    }
     GTEST_SKIP() << "no mount namespace can be made here";
   }
   ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;

@@ -68,6 +68,7 @@ std::string Listed(const std::vector<std::string>& lines) {
 
 struct CallListCase {
   const char* name;
+  std::vector<std::string> arguments;
   const char* input;
   const char* expectedCalls;
   int status;
@@ -83,7 +84,12 @@ TEST_P(ReleaseSystemCalls, AreTheExpectedOnes) {
   const CallListCase& c = GetParam();
   const testing::ScratchDirectory directory;
   testing::WriteFile(directory.path() / "pair.in", c.input);
-  const testing::TracedRun run = testing::RunTraced(directory.path(), {});
+  // Its mode shows in the trace, so it must not follow the umask of whoever runs the tests.
+  fs::permissions(directory.path() / "pair.in", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+  testing::TraceOptions options;
+  options.programArguments = c.arguments;
+  const testing::TracedRun run = testing::RunTraced(directory.path(), options);
   ASSERT_TRUE(run.finished && run.exited) << run.standardError;
   // Only the documented outcome counts: a run that went astray would prove nothing.
   ASSERT_EQ(run.status, c.status) << run.standardError;
@@ -103,14 +109,23 @@ TEST_P(ReleaseSystemCalls, AreTheExpectedOnes) {
       << Listed(calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReleaseSystemCalls,
-                         ::testing::Values(CallListCase{"GoodRun", "2147483647\r\n", "good_run.txt",
-                                                        0, "", "46475828386\r\n"},
-                                           CallListCase{"FailingRun", "abc", "failing_run.txt", 106,
-                                                        testing::ReportBytes(106, 2), nullptr}),
-                         [](const ::testing::TestParamInfo<CallListCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReleaseSystemCalls,
+    ::testing::Values(
+        CallListCase{"GoodRun", {}, "2147483647\r\n", "good_run.txt", 0, "", "46475828386\r\n"},
+        CallListCase{
+            "FailingRun", {}, "abc", "failing_run.txt", 106, testing::ReportBytes(106, 2), nullptr},
+        // Beside a "pair.in", and with no file opened at all.
+        CallListCase{"VersionRun",
+                     {"--version"},
+                     "1000",
+                     "version_run.txt",
+                     0,
+                     "pair " PAIR_PROJECT_VERSION "\n",
+                     nullptr}),
+    [](const ::testing::TestParamInfo<CallListCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // One run of the program in `directory`, standard input and output on /dev/null: its exit
 // status, and its minor page faults from wait4. posix_spawn shares the parent's memory until

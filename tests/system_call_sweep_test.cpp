@@ -337,6 +337,27 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const std::vector<Step> steps = Steps(clean.calls);
   ASSERT_NE(std::find(steps.begin(), steps.end(), Step::kStartUp), steps.end())
       << "no rt_sigaction(SIGPIPE, ...) in the trace: where does the program begin?";
+  if (scenario.inputClosed) {
+    // Each data file lands on the closed descriptor 0 and is moved above 2 at once, with 0
+    // closed again: the calls that this scenario is here to sweep.
+    std::size_t moved = 0;
+    for (std::size_t index = 0; index + 2 < clean.calls.size(); ++index) {
+      const TracedCall& open = clean.calls[index];
+      if (!Opens(open, "pair.in") && !Opens(open, "pair.out")) {
+        continue;
+      }
+      const TracedCall& dup = clean.calls[index + 1];
+      const TracedCall& close = clean.calls[index + 2];
+      EXPECT_EQ(open.ResultNumber(), 0) << open.line;
+      EXPECT_TRUE(dup.name == "fcntl" && FcntlCommand(dup) == "F_DUPFD" && dup.FirstNumber() == 0 &&
+                  dup.ResultNumber() > 2)
+          << open.line << " is followed by " << dup.line;
+      EXPECT_TRUE(close.name == "close" && close.FirstNumber() == 0 && close.ResultNumber() == 0)
+          << open.line << " is followed by " << dup.line << " and " << close.line;
+      ++moved;
+    }
+    EXPECT_EQ(moved, 2U) << "both data files are opened";
+  }
 
   std::size_t cases = 0;
   for (std::size_t index = 0; index < clean.calls.size(); ++index) {
@@ -361,8 +382,7 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
             Expect(scenario, table, clean.calls, steps, index, error, persistent);
         const testing::ScratchDirectory directory;
         Prepare(scenario, directory.path());
-        const TracedRun run = testing::RunTraced(
-            directory.path(), {.inputClosed = scenario.inputClosed, .injection = injection});
+        const TracedRun run = testing::RunTraced(directory.path(), Options(scenario, injection));
         ++cases;
         // Each case is reported on its own, and the sweep goes on.
         if (!run.finished || !run.exited) {

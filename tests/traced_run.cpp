@@ -99,6 +99,8 @@ TracedRun RunTraced(const fs::path& directory, const TraceOptions& options) {
     arguments.insert(arguments.end(), {"-e", "inject=" + options.injection});
   }
   arguments.push_back(executable);
+  arguments.insert(arguments.end(), options.programArguments.begin(),
+                   options.programArguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());

@@ -36,6 +36,8 @@ struct TraceOptions {
   // An -e inject= expression for strace, such as "read:error=EIO:when=2"; none when empty.
   std::string injection;
   std::chrono::seconds timeOut{10};
+  // Given to the program after its name.
+  std::vector<std::string> programArguments;
 };
 
 // The program named by PAIR_EXECUTABLE run under strace -f in `directory`, with umask 022
