@@ -151,14 +151,13 @@ RunnerKind Kind() {
 
 bool UnderWine() { return Kind() == RunnerKind::kWine; }
 
-// A Windows build: the suites under Wine name the Windows helper that holds files.
-bool WindowsBuild() { return std::getenv("PAIR_HOLD_FILE") != nullptr; }
-
-// Text as a program of the build under test prints it: CR LF line ends on Windows.
+// Text as a program of the build under test prints it: CR LF line ends on Windows, whose
+// builds are the ones run under Wine.
 std::string AsPrinted(std::string_view text) {
+  const bool windows = UnderWine();
   std::string printed;
   for (const char character : text) {
-    if (character == '\n' && WindowsBuild()) {
+    if (character == '\n' && windows) {
       printed += '\r';
     }
     printed += character;
