@@ -26,7 +26,14 @@ if(NOT pair_processor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
 endif()
 
 if(NOT EXISTS ${PAIR_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${PAIR_MUSL_LIB}/libc.a)
-  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev (musl-dev:arm64 for aarch64)")
+  # After a fatal error CMake runs no more commands, its own search for the build tool among
+  # them, and would then also report the generator's tool missing: it is looked for first.
+  if(CMAKE_GENERATOR MATCHES "^Ninja")
+    include(CMakeNinjaFindMake)
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles$")
+    include(CMakeUnixFindMake)
+  endif()
+  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev (musl-dev:arm64 for aarch64), for example with sudo .ci/install-packages musl-dev")
 endif()
 
 # libstdc++'s header directories, as g++ itself searches them.

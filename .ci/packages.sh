@@ -1,0 +1,20 @@
+# shellcheck shell=bash
+# Sourced by the installers: which copy of a Debian package counts as installed.
+
+# The version of package $1 as installed for the architecture it names: NAME is the package of
+# this machine's own architecture (dpkg --print-architecture), NAME:ARCH that of ARCH. A package
+# of Architecture: all serves every architecture. Fails, printing nothing, when there is none:
+# a copy for another architecture, such as musl-dev:arm64 beside a missing musl-dev, does not
+# count.
+installed_version() {
+  local name=${1%%:*} architecture
+  if [[ $1 == *:* ]]; then
+    architecture=${1#*:}
+  else
+    architecture=$(dpkg --print-architecture)
+  fi
+  dpkg-query -W -f='${Architecture}\t${Version}\t${Status}\n' "$name" 2>/dev/null |
+    awk -F '\t' -v want="$architecture" '
+      !found && ($1 == want || $1 == "all") && $3 == "install ok installed" { print $2; found = 1 }
+      END { exit !found }'
+}
