@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "counting/pair_count.h"
-#include "counting/pair_count_by_definition.h"
+#include "references/pair_count_by_definition.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void BM_CountPairs(benchmark::State& state) {
 void BM_CountPairsByDefinition(benchmark::State& state) {
   const auto limit = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pair::CountPairsByDefinition(limit));
+    benchmark::DoNotOptimize(pair::reference::CountPairsByDefinition(limit));
   }
 }
 

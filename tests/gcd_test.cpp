@@ -1,4 +1,4 @@
-#include "counting/gcd.h"
+#include "references/gcd.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numeric>
 
-namespace pair {
+namespace pair::reference {
 namespace {
 
 struct GcdCase {
@@ -48,4 +48,4 @@ TEST(GcdTest, EqualsTheFirstArgumentExactlyWhenItDividesTheSecond) {
 TEST(GcdTest, SurvivesTheOneRemainderThatDoesNotFitIn32Bits) { EXPECT_EQ(Gcd(-1, INT_MIN), -1); }
 
 }  // namespace
-}  // namespace pair
+}  // namespace pair::reference

@@ -6,24 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "counting/pair_count_by_definition.h"
+#include "references/pair_count_by_definition.h"
+#include "references/plain_divisor_sum.h"
 
 namespace pair {
 namespace {
 
-// An independent reference: the divisor sum by the symmetry of the hyperbola, one integer
-// division for each column up to the square root.
-std::int64_t PlainDivisorSum(std::int64_t n) {
-  std::int64_t root = 0;
-  while ((root + 1) * (root + 1) <= n) {
-    ++root;
-  }
-  std::int64_t sum = 0;
-  for (std::int64_t i = 1; i <= root; ++i) {
-    sum += n / i;
-  }
-  return 2 * sum - root * root;
-}
+using reference::CountPairsByDefinition;
+using reference::PlainDivisorSum;
 
 TEST(PairCountTest, KnownCounts) {
   const std::array<std::int64_t, 13> small = {0, 1, 3, 5, 8, 10, 14, 16, 20, 23, 27, 29, 35};

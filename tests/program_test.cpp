@@ -1,4 +1,4 @@
-#include "counting/program.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "counting/information_text.h"
 #include "fake_platform.h"
+#include "program/information_text.h"
 #include "run_program.h"
 
 namespace pair {
@@ -159,6 +159,11 @@ TEST(ProgramTest, AReportWithNoStandardOutputStillEndsWithItsNumber) {
   const auto result = RunProgram(fake);
   EXPECT_EQ(result.status, 2U);
   EXPECT_EQ(result.standardOutput, "");
+  // Nothing is written to a handle that is none.
+  const std::vector<std::string> tail = {"GetStdOutputHandle", "GetStdOutputHandle",
+                                         "ExitProcess 2"};
+  ASSERT_GE(fake.log.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(fake.log.end() - 3, fake.log.end()), tail);
 }
 
 TEST(ProgramTest, HelpAndVersionArePrintedWithoutTouchingAnyFile) {

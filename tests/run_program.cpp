@@ -1,7 +1,7 @@
 #include "run_program.h"
 
-#include "counting/program.h"
 #include "datafiles/pending_io_error.h"
+#include "program/program.h"
 
 namespace pair::testing {
 

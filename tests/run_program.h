@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "counting/command_line.h"
 #include "fake_platform.h"
+#include "program/command_line.h"
 #include "report_bytes.h"
 
 namespace pair::testing {

@@ -1,6 +1,7 @@
 #include "datafiles/data_file.h"
 
 #include "datafiles/pending_io_error.h"
+#include "platform/write_whole.h"
 
 namespace pair {
 
@@ -13,6 +14,10 @@ void DataFile::BindFile(const char* name) {
   name_[length] = '\0';
   state_ = State::kClosed;
   handle_ = kInvalidHandle;
+  EmptyBuffer();
+}
+
+void DataFile::EmptyBuffer() {
   bufferCount_ = 0;
   readPosition_ = 0;
   endOfFile_ = false;
@@ -23,7 +28,7 @@ void DataFile::BindFile(const char* name) {
 
 bool DataFile::BeginOpen(State state) {
   if (state_ == State::kNotBound) {
-    PendingIoError = 102;
+    PendingIoError = kIoRecordNotBound;
     return false;
   }
   // A failure of this close stays pending; the open goes ahead.
@@ -31,12 +36,7 @@ bool DataFile::BeginOpen(State state) {
     CloseFile();
   }
   state_ = state;
-  bufferCount_ = 0;
-  readPosition_ = 0;
-  endOfFile_ = false;
-  writeOutAtLineEnd_ = false;
-  onDisk_ = false;
-  lengthWritten_ = 0;
+  EmptyBuffer();
   return true;
 }
 
@@ -51,26 +51,15 @@ bool DataFile::TakeHandle(Handle handle) {
 }
 
 bool DataFile::WriteOut() {
-  const std::uint8_t* next = buffer_.data();
-  auto remaining = static_cast<std::uint32_t>(bufferCount_);
+  const auto count = static_cast<std::uint32_t>(bufferCount_);
   bufferCount_ = 0;
   const std::uint64_t lengthBefore = lengthWritten_;
-  // A short write goes on with the rest; one that moves nothing would never end.
-  while (remaining != 0) {
-    std::uint32_t written = 0;
-    if (!platform_.WriteFile(handle_, next, remaining, written)) {
-      FailWriteOut(platform_.GetLastError(), lengthBefore);
-      return false;
-    }
-    if (written == 0 || written > remaining) {
-      FailWriteOut(kErrorDiskFull, lengthBefore);
-      return false;
-    }
-    next += written;
-    remaining -= written;
-    lengthWritten_ += written;
+  const std::uint32_t code = WriteWhole(platform_, handle_, buffer_.data(), count, lengthWritten_);
+  if (code == 0) {
+    return true;
   }
-  return true;
+  FailWriteOut(code, lengthBefore);
+  return false;
 }
 
 void DataFile::FailWriteOut(std::uint32_t code, std::uint64_t lengthBefore) {
@@ -85,7 +74,7 @@ void DataFile::FailWriteOut(std::uint32_t code, std::uint64_t lengthBefore) {
 
 void DataFile::CloseFile() {
   if (state_ != State::kOpenForReading && state_ != State::kOpenForWriting) {
-    PendingIoError = 103;
+    PendingIoError = kIoRecordNotOpen;
     return;
   }
   // A failed write-out keeps the handle open: the record stays open for writing.

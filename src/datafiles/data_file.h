@@ -52,9 +52,12 @@ class DataFile {
   bool BeginOpen(State state);
   // Keeps the handle of a new open, or marks the record closed with the system's code.
   bool TakeHandle(Handle handle);
+  // The reset that binding and opening share: no buffered byte, nothing known of the file.
+  void EmptyBuffer();
   [[nodiscard]] int PeekByte();
   void Append(const std::uint8_t* bytes, std::size_t count);
-  // Writes out every buffered byte, finishing short writes; the buffer is empty afterwards.
+  // Writes out every buffered byte, finishing short writes; the buffer is empty afterwards,
+  // and `lengthWritten_` counts what reached the file.
   bool WriteOut();
   // Sets the write-out's code and cuts a file on disk back to `lengthBefore` when part of the
   // write-out reached it.

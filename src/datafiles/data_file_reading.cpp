@@ -19,7 +19,7 @@ void DataFile::OpenForReading() {
 
 int DataFile::PeekByte() {
   if (state_ != State::kOpenForReading) {
-    PendingIoError = 104;
+    PendingIoError = kIoNotOpenForReading;
     return kEnd;
   }
   if (readPosition_ == bufferCount_) {
@@ -29,12 +29,12 @@ int DataFile::PeekByte() {
     std::uint32_t bytesRead = 0;
     if (!platform_.ReadFile(handle_, buffer_.data(), kBufferSize, bytesRead)) {
       const std::uint32_t code = platform_.GetLastError();
-      // A pipe whose writer has gone is the end of the file, not a failure.
+      // A pipe whose writer has gone is the end of the file, not a failure: the failed read
+      // brought no byte, and none comes after it.
       if (code != kErrorBrokenPipe) {
         PendingIoError = static_cast<std::int32_t>(code);
         return kEnd;
       }
-      bytesRead = 0;
     }
     readPosition_ = 0;
     bufferCount_ = bytesRead < kBufferSize ? bytesRead : kBufferSize;
@@ -67,7 +67,7 @@ std::int32_t DataFile::ReadInteger() {
   }
   const std::optional<std::int32_t> value = scanner.Value();
   if (!value) {
-    PendingIoError = 106;
+    PendingIoError = kIoInvalidNumber;
     return 0;
   }
   return *value;

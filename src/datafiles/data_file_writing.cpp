@@ -20,11 +20,12 @@ void DataFile::OpenForWriting() {
   }
   const std::uint32_t type = platform_.GetFileType(handle_);
   if (type == kFileTypeUnknown) {
-    // 105 says all there is to say; a failure to close this handle adds nothing to it.
+    // The file's having no type says all there is to say; a failure to close this handle adds
+    // nothing to it.
     static_cast<void>(platform_.CloseHandle(handle_));
     handle_ = kInvalidHandle;
     state_ = State::kClosed;
-    PendingIoError = 105;
+    PendingIoError = kIoNotOpenForWriting;
     return;
   }
   writeOutAtLineEnd_ = type == kFileTypeChar;
@@ -49,7 +50,7 @@ void DataFile::Append(const std::uint8_t* bytes, std::size_t count) {
 
 DataFile& DataFile::WriteInteger(std::int64_t value, std::int32_t width) {
   if (state_ != State::kOpenForWriting) {
-    PendingIoError = 105;
+    PendingIoError = kIoNotOpenForWriting;
     return *this;
   }
   DecimalText text{};
@@ -76,11 +77,11 @@ DataFile& DataFile::WriteInteger(std::int64_t value, std::int32_t width) {
 
 void DataFile::WriteLineEnd() {
   if (state_ == State::kNotBound || state_ == State::kClosed) {
-    PendingIoError = 103;
+    PendingIoError = kIoRecordNotOpen;
     return;
   }
   if (state_ != State::kOpenForWriting) {
-    PendingIoError = 105;
+    PendingIoError = kIoNotOpenForWriting;
     return;
   }
   static constexpr std::array<std::uint8_t, 2> kLineEnd = {13, 10};

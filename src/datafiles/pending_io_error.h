@@ -10,4 +10,21 @@ namespace pair {
 // a toolchain that emulates it, and tell nothing more.
 extern std::int32_t PendingIoError;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
+// The codes the record sets itself; every other code is the system's. The driver's sequence
+// never meets the first four, which mean an operation on a record in the wrong state.
+inline constexpr std::int32_t kIoRecordNotBound = 102;     // opening a record never bound
+inline constexpr std::int32_t kIoRecordNotOpen = 103;      // closing a record that is not open
+inline constexpr std::int32_t kIoNotOpenForReading = 104;  // reading it
+inline constexpr std::int32_t kIoNotOpenForWriting = 105;  // writing it, or a file of no type
+inline constexpr std::int32_t kIoInvalidNumber = 106;      // the word is no valid number
+
+// The number a pending code is reported and exits with: its low 8 bits, except that a code
+// such as 256 must not end a failed run with the status of success, and gives 255.
+constexpr std::uint32_t ReportedNumber(std::uint32_t code) {
+  constexpr std::uint32_t kNumberBits = 0xFF;
+  constexpr std::uint32_t kInsteadOfSuccess = 255;
+  const std::uint32_t number = code & kNumberBits;
+  return number == 0 ? kInsteadOfSuccess : number;
+}
+
 }  // namespace pair

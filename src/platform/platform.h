@@ -57,12 +57,13 @@ class Platform {
   virtual std::uint32_t GetFileType(Handle handle) = 0;
 
   // ReadFile of up to `count` bytes into `buffer`; on success `bytesRead` holds how many
-  // arrived, 0 at the end of the file.
+  // arrived, 0 at the end of the file. A failed read brings nothing: `bytesRead` is then 0.
   virtual bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                         std::uint32_t& bytesRead) = 0;
 
-  // One WriteFile of up to `count` bytes from `buffer` at the file's position; on success
-  // `bytesWritten` holds how many went out, which may be fewer than asked.
+  // One WriteFile of up to `count` bytes from `buffer` at the file's position; `bytesWritten`
+  // holds how many went out, which may be fewer than asked, and on failure those that went
+  // out before it failed (0 when none did).
   virtual bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
                          std::uint32_t& bytesWritten) = 0;
 
@@ -73,7 +74,8 @@ class Platform {
   // CloseHandle.
   virtual bool CloseHandle(Handle handle) = 0;
 
-  // GetLastError: the Windows code of the most recent failed call, passed on whole.
+  // GetLastError: the Windows code of the most recent failed call, passed on whole; never 0,
+  // since 0 would say that nothing failed.
   virtual std::uint32_t GetLastError() = 0;
 
   // GetStdHandle(STD_OUTPUT_HANDLE); kInvalidHandle when the process has no usable one.
@@ -85,5 +87,9 @@ class Platform {
  protected:
   ~Platform() = default;
 };
+
+// The platform of the system the program is built for: the build links the one implementation
+// that defines it. It lives for the whole run and is set up before it starts.
+Platform& SystemPlatform();
 
 }  // namespace pair

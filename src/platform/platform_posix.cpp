@@ -17,6 +17,8 @@ namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kLastStandardDescriptor = 2;
 constexpr mode_t kNewFileMode = 0666;
+// The status of a run that cannot start as it must: no number of a file operation, no report.
+constexpr int kStartUpFailed = 255;
 
 int Descriptor(Handle handle) { return static_cast<int>(handle); }
 
@@ -35,7 +37,7 @@ void PosixPlatform::StartUp() {
   ignore.sa_handler = SIG_IGN;
   if (::sigemptyset(&ignore.sa_mask) != 0 || ::sigaction(SIGPIPE, &ignore, nullptr) != 0 ||
       ::sigaction(SIGXFSZ, &ignore, nullptr) != 0) {
-    ::_exit(255);
+    ::_exit(kStartUpFailed);
   }
 }
 
@@ -170,6 +172,7 @@ bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t 
       return true;
     }
     if (errno != EINTR) {
+      bytesRead = 0;
       static_cast<void>(Fail(errno));
       return false;
     }
@@ -222,5 +225,11 @@ std::uint32_t PosixPlatform::GetLastError() { return lastError_; }
 Handle PosixPlatform::GetStdOutputHandle() { return kStandardOutput; }
 
 void PosixPlatform::ExitProcess(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
+
+Platform& SystemPlatform() {
+  // Set up before the run, with nothing allocated.
+  static constinit PosixPlatform platform;
+  return platform;
+}
 
 }  // namespace pair

@@ -115,4 +115,10 @@ Handle WindowsPlatform::GetStdOutputHandle() {
 
 void WindowsPlatform::ExitProcess(std::uint32_t status) { ::ExitProcess(status); }
 
+Platform& SystemPlatform() {
+  // Set up before the run, with nothing allocated.
+  static constinit WindowsPlatform platform;
+  return platform;
+}
+
 }  // namespace pair

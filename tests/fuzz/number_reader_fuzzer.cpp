@@ -12,7 +12,7 @@
 #include "datafiles/data_file.h"
 #include "datafiles/pending_io_error.h"
 #include "fake_platform.h"
-#include "reference_number_syntax.h"
+#include "references/number_syntax.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::int32_t value = file.ReadInteger();
 
-  const pair_fuzz::ReferenceResult expected = pair_fuzz::ReferenceReadInteger(content);
+  const pair::reference::WordValue expected = pair::reference::ReadInteger(content);
   if (pair::PendingIoError != expected.code) {
     Fail("PendingIoError", pair::PendingIoError, expected.code);
   }

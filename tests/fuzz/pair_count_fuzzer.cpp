@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "counting/pair_count.h"
-#include "counting/pair_count_by_definition.h"
+#include "references/pair_count_by_definition.h"
+#include "references/plain_divisor_sum.h"
 
 namespace {
 
@@ -20,24 +21,6 @@ constexpr std::int32_t kLargestLimitByDefinition = 1000;
                                  what, limit, static_cast<long long>(got),
                                  static_cast<long long>(expected)));
   __builtin_trap();
-}
-
-// The sum of floor(n/i) for i = 1..n by the symmetry of the hyperbola xy = n: twice the sum
-// for i up to s = isqrt(n), less the s * s square counted twice. About sqrt(n) divisions.
-std::int64_t PlainCount(std::int32_t limit) {
-  if (limit < 1) {
-    return 0;
-  }
-  const std::int64_t n = limit;
-  std::int64_t s = 0;
-  while ((s + 1) * (s + 1) <= n) {
-    ++s;
-  }
-  std::int64_t sum = 0;
-  for (std::int64_t i = 1; i <= s; ++i) {
-    sum += n / i;
-  }
-  return 2 * sum - s * s;
 }
 
 }  // namespace
@@ -56,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (limit < 1 && count != 0) {
     Fail("CountPairs", limit, count, 0);
   }
-  const std::int64_t plain = PlainCount(limit);
+  const std::int64_t plain = pair::reference::PlainDivisorSum(limit);
   if (count != plain) {
     Fail("CountPairs", limit, count, plain);
   }
   if (limit >= 1 && limit <= kLargestLimitByDefinition) {
-    const std::int64_t byDefinition = pair::CountPairsByDefinition(limit);
+    const std::int64_t byDefinition = pair::reference::CountPairsByDefinition(limit);
     if (count != byDefinition) {
       Fail("CountPairs against CountPairsByDefinition", limit, count, byDefinition);
     }

@@ -1,23 +1,13 @@
-#include "counting/program.h"
+#include "program/program.h"
 
 #include <cstdlib>
 
-#include "counting/information_text.h"
 #include "counting/pair_count.h"
 #include "datafiles/pending_io_error.h"
+#include "platform/write_whole.h"
+#include "program/information_text.h"
 
 namespace pair {
-
-namespace {
-
-// The number that a Windows error code is reported and exits with: its low 8 bits, except
-// that a code such as 256 must not end a failed run with the status of success.
-std::uint32_t ErrorNumber(std::uint32_t code) {
-  const std::uint32_t number = code & 0xFFU;
-  return number == 0 ? 255 : number;
-}
-
-}  // namespace
 
 void Program::Run(CommandLineRequest request) {
   ConsoleMode = 1;
@@ -56,33 +46,34 @@ void Program::CheckIo(CheckLocation location) {
   if (PendingIoError == 0) {
     return;
   }
-  RunTimeError(ErrorNumber(static_cast<std::uint32_t>(PendingIoError)), location);
+  RunTimeError(ReportedNumber(static_cast<std::uint32_t>(PendingIoError)), location);
 }
 
 void Program::ShowText(std::string_view text) {
   // Nothing else can say that the text did not get out, so the status does.
   const Handle output = platform_.GetStdOutputHandle();
   if (output == kInvalidHandle) {
-    ExitStatus = ErrorNumber(kErrorInvalidHandle);
+    ExitStatus = ReportedNumber(kErrorInvalidHandle);
     HaltProgram();
   }
-  const auto* next = reinterpret_cast<const std::uint8_t*>(text.data());
-  auto remaining = static_cast<std::uint32_t>(text.size());
-  while (remaining != 0) {
-    std::uint32_t written = 0;
-    if (!platform_.WriteFile(output, next, remaining, written)) {
-      ExitStatus = ErrorNumber(platform_.GetLastError());
-      break;
-    }
-    // A short write goes on with the rest; one that moves nothing would never end.
-    if (written == 0 || written > remaining) {
-      ExitStatus = ErrorNumber(kErrorDiskFull);
-      break;
-    }
-    next += written;
-    remaining -= written;
+  std::uint64_t moved = 0;
+  const std::uint32_t code =
+      WriteWhole(platform_, output, reinterpret_cast<const std::uint8_t*>(text.data()),
+                 static_cast<std::uint32_t>(text.size()), moved);
+  if (code != 0) {
+    ExitStatus = ReportedNumber(code);
   }
   HaltProgram();
+}
+
+void Program::ShowReportPart(const std::uint8_t* bytes, std::uint32_t count) {
+  // With no standard output there is nothing to write to.
+  const Handle output = platform_.GetStdOutputHandle();
+  if (output == kInvalidHandle) {
+    return;
+  }
+  std::uint32_t ignored = 0;
+  static_cast<void>(platform_.WriteFile(output, bytes, count, ignored));
 }
 
 void Program::RunTimeError(std::uint32_t number, CheckLocation location) {
@@ -94,15 +85,13 @@ void Program::RunTimeError(std::uint32_t number, CheckLocation location) {
 void Program::HaltProgram() {
   if (ErrorLocation != 0 && ConsoleMode != 0) {
     BuildFailureReport(report_, ExitStatus, ErrorLocation);
-    // The report goes straight to the handle, terminating zero byte included; nothing can be
-    // done about a failure to write it, and the exit status carries the number regardless.
+    // The report goes straight to the handle, terminating zero byte included, and then the
+    // line end, each to the handle fetched anew; nothing can be done about a failure to write
+    // them, and the exit status carries the number regardless.
     static constexpr std::array<std::uint8_t, 2> kLineEnd = {13, 10};
-    std::uint32_t ignored = 0;
-    static_cast<void>(platform_.WriteFile(platform_.GetStdOutputHandle(),
-                                          reinterpret_cast<const std::uint8_t*>(report_.data()),
-                                          static_cast<std::uint32_t>(report_.size()), ignored));
-    static_cast<void>(platform_.WriteFile(platform_.GetStdOutputHandle(), kLineEnd.data(),
-                                          kLineEnd.size(), ignored));
+    ShowReportPart(reinterpret_cast<const std::uint8_t*>(report_.data()),
+                   static_cast<std::uint32_t>(report_.size()));
+    ShowReportPart(kLineEnd.data(), kLineEnd.size());
     ErrorLocation = 0;
   }
   platform_.ExitProcess(ExitStatus);

@@ -1,12 +1,12 @@
-#include "reference_number_syntax.h"
+#include "references/number_syntax.h"
 
 #include <string>
 
-namespace pair_fuzz {
+namespace pair::reference {
 
 namespace {
 
-constexpr ReferenceResult kInvalid = {0, 106};
+constexpr WordValue kInvalid = {0, 106};
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -31,7 +31,7 @@ std::int32_t Wrap32(std::int64_t value) {
   return static_cast<std::int32_t>(low);
 }
 
-ReferenceResult ParseWord(const std::string& word) {
+WordValue ParseWord(const std::string& word) {
   std::string_view rest = word;
   bool negative = false;
   if (StartsWith(rest, "+") || StartsWith(rest, "-")) {
@@ -78,7 +78,7 @@ ReferenceResult ParseWord(const std::string& word) {
 
 }  // namespace
 
-ReferenceResult ReferenceReadInteger(std::string_view content) {
+WordValue ReadInteger(std::string_view content) {
   // Byte 26 ends the file where it stands.
   content = content.substr(0, content.find('\x1a'));
   std::size_t start = 0;
@@ -95,4 +95,4 @@ ReferenceResult ReferenceReadInteger(std::string_view content) {
   return ParseWord(std::string(content.substr(start, end - start)));
 }
 
-}  // namespace pair_fuzz
+}  // namespace pair::reference

@@ -1,4 +1,4 @@
-#include "counting/information_text.h"
+#include "program/information_text.h"
 
 namespace pair {
 

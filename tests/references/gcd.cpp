@@ -1,6 +1,6 @@
-#include "counting/gcd.h"
+#include "references/gcd.h"
 
-namespace pair {
+namespace pair::reference {
 
 // NOLINTNEXTLINE(misc-no-recursion): the recursive form is the definition being kept.
 std::int32_t Gcd(std::int32_t a, std::int32_t b) {
@@ -12,4 +12,4 @@ std::int32_t Gcd(std::int32_t a, std::int32_t b) {
   return Gcd(remainder, a);
 }
 
-}  // namespace pair
+}  // namespace pair::reference

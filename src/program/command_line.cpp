@@ -1,4 +1,4 @@
-#include "counting/command_line.h"
+#include "program/command_line.h"
 
 #include <string_view>
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "counting/check_location.h"
-#include "counting/command_line.h"
-#include "counting/failure_report.h"
 #include "datafiles/data_file.h"
 #include "platform/platform.h"
+#include "program/check_location.h"
+#include "program/command_line.h"
+#include "program/failure_report.h"
 
 namespace pair {
 
@@ -24,6 +24,8 @@ class Program {
  private:
   [[noreturn]] void ShowText(std::string_view text);
   void CheckIo(CheckLocation location);
+  // One WriteFile of part of the report, whose result is of no use.
+  void ShowReportPart(const std::uint8_t* bytes, std::uint32_t count);
   [[noreturn]] void RunTimeError(std::uint32_t number, CheckLocation location);
   [[noreturn]] void HaltProgram();
 

@@ -1,8 +1,8 @@
-#include "counting/pair_count_by_definition.h"
+#include "references/pair_count_by_definition.h"
 
-#include "counting/gcd.h"
+#include "references/gcd.h"
 
-namespace pair {
+namespace pair::reference {
 
 std::int64_t CountPairsByDefinition(std::int32_t limit) {
   std::int64_t count = 0;
@@ -17,4 +17,4 @@ std::int64_t CountPairsByDefinition(std::int32_t limit) {
   return count;
 }
 
-}  // namespace pair
+}  // namespace pair::reference

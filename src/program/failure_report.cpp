@@ -1,4 +1,4 @@
-#include "counting/failure_report.h"
+#include "program/failure_report.h"
 
 #include <cstddef>
 
