@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "report_bytes.h"
-#include "traced_run.h"
+#include "harness/files.h"
+#include "harness/program_under_test.h"
+#include "harness/report_bytes.h"
+#include "harness/scratch_directory.h"
+#include "harness/traced_run.h"
 
 extern char** environ;
 
@@ -83,17 +86,17 @@ class ReleaseSystemCalls : public ::testing::TestWithParam<CallListCase> {};
 TEST_P(ReleaseSystemCalls, AreTheExpectedOnes) {
   const CallListCase& c = GetParam();
   const testing::ScratchDirectory directory;
-  testing::WriteFile(directory.path() / "pair.in", c.input);
+  testing::WriteFile(directory / "pair.in", c.input);
   // Its mode shows in the trace, so it must not follow the umask of whoever runs the tests.
   fs::permissions(directory.path() / "pair.in", fs::perms::owner_read | fs::perms::owner_write |
                                                     fs::perms::group_read | fs::perms::others_read);
   testing::TraceOptions options;
   options.programArguments = c.arguments;
   const testing::TracedRun run = testing::RunTraced(directory.path(), options);
-  ASSERT_TRUE(run.finished && run.exited) << run.standardError;
+  ASSERT_TRUE(run.outcome.exited) << run.outcome.standardError;
   // Only the documented outcome counts: a run that went astray would prove nothing.
-  ASSERT_EQ(run.status, c.status) << run.standardError;
-  ASSERT_EQ(run.standardOutput, c.standardOutput);
+  ASSERT_EQ(run.outcome.status, c.status) << run.outcome.standardError;
+  ASSERT_EQ(run.outcome.standardOutput, c.standardOutput);
   if (c.output != nullptr) {
     ASSERT_EQ(testing::ReadFile(directory.path() / "pair.out"), c.output);
   } else {
@@ -135,13 +138,13 @@ struct Faults {
   long minor = -1;
 };
 
-Faults RunCountingFaults(const fs::path& directory, const char* program) {
+Faults RunCountingFaults(const fs::path& directory, const std::string& program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::string path = fs::absolute(program).string();
+  std::string path = program;
   char* arguments[] = {path.data(), nullptr};
   pid_t child = -1;
   Faults faults;
@@ -162,10 +165,10 @@ Faults RunCountingFaults(const fs::path& directory, const char* program) {
 
 TEST(ReleaseBudget, MinorPageFaultsOfAGoodRun) {
   constexpr int kRuns = 21;
-  const char* program = std::getenv("PAIR_EXECUTABLE");
-  ASSERT_NE(program, nullptr) << "PAIR_EXECUTABLE is not set";
+  const std::string program = testing::ProgramUnderTest();
+  ASSERT_FALSE(program.empty());
   const testing::ScratchDirectory directory;
-  testing::WriteFile(directory.path() / "pair.in", "2147483647\r\n");
+  testing::WriteFile(directory / "pair.in", "2147483647\r\n");
   std::vector<long> minor;
   for (int run = 0; run < kRuns; ++run) {
     const Faults faults = RunCountingFaults(directory.path(), program);

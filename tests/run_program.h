@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "harness/report_bytes.h"
 #include "program/command_line.h"
-#include "report_bytes.h"
 
 namespace pair::testing {
 

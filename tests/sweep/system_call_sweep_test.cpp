@@ -2,7 +2,7 @@
 // occurrences, with the errnos that can happen there. The list of calls comes from a clean
 // traced run, so that a new call is swept without editing this test. The outcome of each
 // case comes from the README's errno table and from the documented behaviour of each call,
-// written out below; never from what the program itself did.
+// written out below and in sweep_rules.h; never from what the program itself did.
 
 #include <gtest/gtest.h>
 
@@ -10,59 +10,45 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "error_table.h"
-#include "report_bytes.h"
-#include "traced_run.h"
+#include "harness/files.h"
+#include "harness/report_bytes.h"
+#include "harness/scratch_directory.h"
+#include "harness/traced_run.h"
+#include "sweep/sweep_rules.h"
 
 namespace pair {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::ErrorTable;
-using testing::ReportBytes;
+using testing::ScratchDirectory;
 using testing::TracedCall;
 using testing::TracedRun;
+using testing::sweep::CleanOutcome;
+using testing::sweep::Expected;
+using testing::sweep::Scenario;
+using testing::sweep::Step;
 
-constexpr const char* kOld = "old content, longer than any count\r\n";
-
-// The files before a run, and what the documented behaviour makes of them when nothing fails.
-struct Scenario {
-  const char* name;
-  const char* input;
-  const char* oldOutput;  // nullptr: no "pair.out" before the run
-  bool outputIsDevice;    // "pair.out" is a symbolic link to /dev/null
-  bool inputClosed;       // every data file is first opened onto descriptor 0, and moved
-  std::uint32_t status;
-  std::uint32_t location;  // 0: no report
-  const char* output;      // "pair.out" afterwards, when it is a file
+// A scenario of the sweep, and whether the run starts with standard input closed, so that
+// every data file is first opened onto descriptor 0 and moved.
+struct PosixScenario {
+  Scenario files;
+  bool inputClosed;
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+void PrintTo(const PosixScenario& scenario, std::ostream* out) { *out << scenario.files.name; }
 
-const Scenario kScenarios[] = {
-    {"FilesOnDisk", "2147483647\r\n", kOld, false, false, 0, 0, "46475828386\r\n"},
-    {"OutputOnADevice", "1000", nullptr, true, false, 0, 0, nullptr},
-    {"StandardInputClosed", "1000", kOld, false, true, 0, 0, "7069\r\n"},
-    {"InvalidInput", "abc", kOld, false, false, 106, 2, kOld},
-};
-
-// The steps of a run, in the order the program takes them; each failure of a call made
-// inside a step is checked at the step's location.
-enum class Step {
-  kRuntimeStartUp,  // the C runtime's start-up before main: not the program's calls
-  kStartUp,         // the signal set-up; a failure ends the run with 255 and no report
-  kOpenInput,       // location 1
-  kReadLimit,       // location 2
-  kCloseInput,      // location 3
-  kCreateOutput,    // location 4
-  kWriteCount,      // location 5 on a device, 6 on disk, where the write-out waits for the close
-  kCloseOutput,     // location 6
-  kReport,          // the report's writes to descriptor 1: a failure there is ignored
+const PosixScenario kScenarios[] = {
+    {{"FilesOnDisk", "2147483647\r\n", testing::kOldOutput.c_str(), false, 0, 0, "46475828386\r\n"},
+     false},
+    {{"OutputOnADevice", "1000", nullptr, true, 0, 0, nullptr}, false},
+    {{"StandardInputClosed", "1000", testing::kOldOutput.c_str(), false, 0, 0, "7069\r\n"}, true},
+    {{"InvalidInput", "abc", testing::kOldOutput.c_str(), false, 106, 2,
+      testing::kOldOutput.c_str()},
+     false},
 };
 
 bool IsOpen(const TracedCall& call) { return call.name == "open" || call.name == "openat"; }
@@ -160,54 +146,6 @@ std::vector<int> ErrnosFor(const TracedCall& call, Step step) {
   return {EIO, EINVAL, ENOMEM, ENODEV};
 }
 
-struct Expected {
-  std::uint32_t status;
-  std::string standardOutput;
-  // The directory afterwards: each file by name with what it holds ("-> target" for a link).
-  std::map<std::string, std::string> files;
-};
-
-std::map<std::string, std::string> Entries(const fs::path& directory) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_symlink()) {
-      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      entries[name] = testing::ReadFile(entry.path());
-    } else {
-      entries[name] = "(neither a file nor a link)";
-    }
-  }
-  return entries;
-}
-
-void Prepare(const Scenario& scenario, const fs::path& directory) {
-  testing::WriteFile(directory / "pair.in", scenario.input);
-  if (scenario.outputIsDevice) {
-    fs::create_symlink("/dev/null", directory / "pair.out");
-  } else if (scenario.oldOutput != nullptr) {
-    testing::WriteFile(directory / "pair.out", scenario.oldOutput);
-  }
-}
-
-// The directory after a run that leaves "pair.out" holding `output` (nothing: absent).
-std::map<std::string, std::string> FilesAfter(const Scenario& scenario, const char* output) {
-  std::map<std::string, std::string> files = {{"pair.in", scenario.input}};
-  if (scenario.outputIsDevice) {
-    files["pair.out"] = "-> /dev/null";
-  } else if (output != nullptr) {
-    files["pair.out"] = output;
-  }
-  return files;
-}
-
-Expected CleanOutcome(const Scenario& scenario) {
-  return {scenario.status,
-          scenario.location == 0 ? "" : ReportBytes(scenario.status, scenario.location),
-          FilesAfter(scenario, scenario.output)};
-}
-
 // The documented outcome of call `index` of the clean run failing with `error`; with
 // `persistent`, every later call of the same name fails too.
 Expected Expect(const Scenario& scenario, const ErrorTable& table,
@@ -215,30 +153,15 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
                 std::size_t index, int error, bool persistent) {
   const TracedCall& call = calls[index];
   const Step step = steps[index];
-  const Expected clean = CleanOutcome(scenario);
   if (step == Step::kStartUp) {
-    return {255, "", FilesAfter(scenario, scenario.oldOutput)};
+    return {255, "", testing::sweep::FilesAfter(scenario, scenario.oldOutput)};
   }
   // Interrupted reads and writes are made again.
   if (error == EINTR && (call.name == "read" || call.name == "write") && !persistent) {
-    return clean;
+    return CleanOutcome(scenario);
   }
   if (step == Step::kReport) {
-    // A report that cannot be written is given up; the status still carries the number.
-    Expected ignored = clean;
-    ignored.standardOutput.clear();
-    std::size_t position = 0;
-    for (std::size_t k = 0; k < calls.size(); ++k) {
-      if (steps[k] != Step::kReport || calls[k].name != "write") {
-        continue;
-      }
-      const auto size = static_cast<std::size_t>(calls[k].ResultNumber());
-      if (k < index || (k > index && !persistent)) {
-        ignored.standardOutput += clean.standardOutput.substr(position, size);
-      }
-      position += size;
-    }
-    return ignored;
+    return testing::sweep::ReportWriteFails(scenario, calls, steps, index, persistent);
   }
   std::uint32_t number = table.NumberFor(error);
   if (call.name == "fcntl" && FcntlCommand(call) == "F_OFD_SETLK") {
@@ -248,31 +171,22 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
     }
     // A file system without locks: the run goes on without them.
     if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
-      return clean;
+      return CleanOutcome(scenario);
     }
   }
-  std::uint32_t location = 0;
   const char* output = scenario.oldOutput;  // a failure on the input side changes nothing
   switch (step) {
-    case Step::kOpenInput:
-      location = 1;
-      break;
     case Step::kReadLimit:
       // A failed read ends the word there; a word already read in part that is not a number stays
       // error 106, as the record's own table has it. (Each scenario's word starts at byte 0.)
-      location = 2;
       for (std::size_t k = 0; k < index; ++k) {
         if (steps[k] == Step::kReadLimit && calls[k].ResultNumber() > 0 && scenario.status == 106) {
           number = 106;
         }
       }
       break;
-    case Step::kCloseInput:
-      location = 3;
-      break;
     case Step::kCreateOutput:
       // Created without truncating; the truncation comes after the lock.
-      location = 4;
       for (std::size_t k = 0; k < index; ++k) {
         if (steps[k] == Step::kCreateOutput && calls[k].name == "ftruncate") {
           output = "";
@@ -281,63 +195,50 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       break;
     case Step::kWriteCount:
       // Nothing moved, so nothing is cut back: the file stays as the truncation left it.
-      location = scenario.outputIsDevice ? 5 : 6;
       output = "";
       break;
     case Step::kCloseOutput:
-      location = 6;
       output = scenario.output;  // the whole count reached the file before the close
       break;
     default:
-      ADD_FAILURE() << "no documented outcome for a failure in step " << static_cast<int>(step);
+      break;
   }
   // With every later write failing, the report's writes fail too, and are ignored.
-  const bool reportFails = persistent && call.name == "write";
-  return {number, reportFails ? "" : ReportBytes(number, location), FilesAfter(scenario, output)};
+  return testing::sweep::FailureIn(scenario, step, number, output,
+                                   persistent && call.name == "write");
 }
 
-// The index of a call among the calls of its name in the whole trace, from 1, as strace's
-// when= counts them.
-std::size_t Occurrence(const std::vector<TracedCall>& calls, std::size_t index) {
-  std::size_t occurrence = 0;
-  for (std::size_t k = 0; k <= index; ++k) {
-    if (calls[k].name == calls[index].name) {
-      ++occurrence;
-    }
-  }
-  return occurrence;
-}
-
-testing::TraceOptions Options(const Scenario& scenario, const std::string& injection) {
+testing::TraceOptions Options(const PosixScenario& scenario, const std::string& injection) {
   testing::TraceOptions options;
   options.inputClosed = scenario.inputClosed;
   options.injection = injection;
   return options;
 }
 
-class SystemCallSweep : public ::testing::TestWithParam<Scenario> {};
+class SystemCallSweep : public ::testing::TestWithParam<PosixScenario> {};
 
 TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
-  const Scenario& scenario = GetParam();
+  const Scenario& scenario = GetParam().files;
   const ErrorTable table = testing::ReadErrorTable(PAIR_README);
   ASSERT_EQ(table.problem, "");
   ASSERT_NE(table.Condition("a lock held by another process"), nullptr);
 
   TracedRun clean;
   {
-    const testing::ScratchDirectory directory;
-    Prepare(scenario, directory.path());
-    clean = testing::RunTraced(directory.path(), Options(scenario, ""));
-    ASSERT_TRUE(clean.finished && clean.exited) << clean.standardError;
+    const ScratchDirectory directory;
+    testing::sweep::Prepare(scenario, directory.path());
+    clean = testing::RunTraced(directory.path(), Options(GetParam(), ""));
+    ASSERT_TRUE(clean.outcome.exited) << clean.outcome.standardError;
     const Expected expected = CleanOutcome(scenario);
-    ASSERT_EQ(clean.status, static_cast<int>(expected.status)) << clean.standardError;
-    ASSERT_EQ(clean.standardOutput, expected.standardOutput);
-    ASSERT_EQ(Entries(directory.path()), expected.files);
+    ASSERT_EQ(clean.outcome.status, static_cast<int>(expected.status))
+        << clean.outcome.standardError;
+    ASSERT_EQ(clean.outcome.standardOutput, expected.standardOutput);
+    ASSERT_EQ(testing::DirectoryEntries(directory.path()), expected.files);
   }
   const std::vector<Step> steps = Steps(clean.calls);
   ASSERT_NE(std::find(steps.begin(), steps.end(), Step::kStartUp), steps.end())
       << "no rt_sigaction(SIGPIPE, ...) in the trace: where does the program begin?";
-  if (scenario.inputClosed) {
+  if (GetParam().inputClosed) {
     // Each data file lands on the closed descriptor 0 and is moved above 2 at once, with 0
     // closed again: the calls that this scenario is here to sweep.
     std::size_t moved = 0;
@@ -365,7 +266,7 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
     if (steps[index] == Step::kRuntimeStartUp || call.result == "?") {
       continue;  // not the program's, or a call that does not return, such as exit_group
     }
-    const std::size_t occurrence = Occurrence(clean.calls, index);
+    const std::size_t occurrence = testing::sweep::Occurrence(clean.calls, index);
     for (const int error : ErrnosFor(call, steps[index])) {
       // A persistent error as well where the program retries: it must not retry this one.
       const bool retries = call.name == "read" || call.name == "write";
@@ -380,14 +281,15 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
                                  std::to_string(index) + ") under " + injection;
         const Expected expected =
             Expect(scenario, table, clean.calls, steps, index, error, persistent);
-        const testing::ScratchDirectory directory;
-        Prepare(scenario, directory.path());
-        const TracedRun run = testing::RunTraced(directory.path(), Options(scenario, injection));
+        const ScratchDirectory directory;
+        testing::sweep::Prepare(scenario, directory.path());
+        const TracedRun run = testing::RunTraced(directory.path(), Options(GetParam(), injection));
         ++cases;
         // Each case is reported on its own, and the sweep goes on.
-        if (!run.finished || !run.exited) {
-          const char* why = run.finished ? "killed by a signal" : "no end within the time-out";
-          ADD_FAILURE() << what << ": " << why << "; " << run.standardError;
+        if (!run.outcome.exited) {
+          const char* why =
+              run.outcome.finished ? "killed by a signal" : "no end within the time-out";
+          ADD_FAILURE() << what << ": " << why << "; " << run.outcome.standardError;
           continue;
         }
         // The failure really happened where it was meant to.
@@ -396,9 +298,9 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
           ADD_FAILURE() << what << ": the injection did not land on that call";
           continue;
         }
-        EXPECT_EQ(run.status, static_cast<int>(expected.status)) << what;
-        EXPECT_EQ(run.standardOutput, expected.standardOutput) << what;
-        EXPECT_EQ(Entries(directory.path()), expected.files) << what;
+        EXPECT_EQ(run.outcome.status, static_cast<int>(expected.status)) << what;
+        EXPECT_EQ(run.outcome.standardOutput, expected.standardOutput) << what;
+        EXPECT_EQ(testing::DirectoryEntries(directory.path()), expected.files) << what;
       }
     }
   }
@@ -406,8 +308,8 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& param) {
-                           return std::string(param.param.name);
+                         [](const ::testing::TestParamInfo<PosixScenario>& param) {
+                           return std::string(param.param.files.name);
                          });
 
 }  // namespace
