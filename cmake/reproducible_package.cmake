@@ -6,7 +6,7 @@
 # from its own contents: entries sorted by name, owned by root, directories and programs 0755
 # and other files 0644, every time SOURCE_DATE_EPOCH, gzip without a name or a time, the .zip
 # without extra fields and in UTC. Needs GNU tar, gzip and, for the .zip, Info-ZIP's zip.
-# Then the package's line goes into SHA256SUMS beside it.
+# Then the package goes into CPACK_PAIR_PACKAGE_DIRECTORY, its line into SHA256SUMS beside it.
 
 set(pair_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(NOT pair_epoch MATCHES "^[0-9]+$")
@@ -118,13 +118,13 @@ endfunction()
 function(pair_checksum package)
   get_filename_component(name "${package}" NAME)
   file(SHA256 "${package}" hash)
-  set(sums "${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS")
+  set(sums "${CPACK_PAIR_PACKAGE_DIRECTORY}/SHA256SUMS")
   set(entries "${name}|${hash}")
   if(EXISTS "${sums}")
     file(STRINGS "${sums}" lines)
     foreach(line IN LISTS lines)
       if(line MATCHES "^([0-9a-f]+)  (.+)$" AND NOT CMAKE_MATCH_2 STREQUAL name AND
-         EXISTS "${CPACK_PACKAGE_DIRECTORY}/${CMAKE_MATCH_2}")
+         EXISTS "${CPACK_PAIR_PACKAGE_DIRECTORY}/${CMAKE_MATCH_2}")
         list(APPEND entries "${CMAKE_MATCH_2}|${CMAKE_MATCH_1}")
       endif()
     endforeach()
@@ -148,6 +148,9 @@ foreach(pair_package IN LISTS CPACK_PACKAGE_FILES)
   else()
     message(FATAL_ERROR "No reproducible form for ${pair_package}")
   endif()
-  pair_checksum("${pair_package}")
+  file(MAKE_DIRECTORY "${CPACK_PAIR_PACKAGE_DIRECTORY}")
+  get_filename_component(pair_name "${pair_package}" NAME)
+  file(COPY_FILE "${pair_package}" "${CPACK_PAIR_PACKAGE_DIRECTORY}/${pair_name}")
+  pair_checksum("${CPACK_PAIR_PACKAGE_DIRECTORY}/${pair_name}")
 endforeach()
 file(REMOVE_RECURSE "${pair_scratch}")

@@ -1,6 +1,7 @@
 # cmake -DREADME=README.md -DMANUAL=docs/pair.1 -DVERSION=x.y.z -P error_numbers_match.cmake
-# The README and the manual page name the same error numbers and the same locations, and the
-# manual page carries the project's version. Fails with the difference.
+# The README and the manual page name the same error numbers and the same locations, each errno
+# with the same number, and the manual page carries the project's version. Fails with the
+# difference.
 
 # Lines as a list; the characters that mean something to a CMake list are put aside first.
 function(read_lines file out)
@@ -13,10 +14,12 @@ function(read_lines file out)
 endfunction()
 
 # README: in the section "## Error numbers", the cells of every table column headed "number",
-# "number reported" or "location".
+# "number reported" or "location"; and each errno named in a column headed "errno", with the
+# number of its row.
 read_lines("${README}" lines)
 set(readme_numbers "")
 set(readme_locations "")
+set(readme_errnos "")
 set(in_section FALSE)
 set(column -1)
 foreach(line IN LISTS lines)
@@ -38,6 +41,7 @@ foreach(line IN LISTS lines)
   if(column EQUAL -1)
     # A header row: find the column, if the table has one.
     set(column -2)
+    set(errno_column -1)
     set(kind "")
     list(LENGTH cells count)
     math(EXPR last "${count} - 1")
@@ -49,20 +53,31 @@ foreach(line IN LISTS lines)
       elseif(cell STREQUAL "location")
         set(column ${index})
         set(kind locations)
+      elseif(cell STREQUAL "errno")
+        set(errno_column ${index})
       endif()
     endforeach()
   elseif(column GREATER_EQUAL 0 AND NOT line MATCHES "^\\|[-| ]+\\|$")
     list(GET cells ${column} cell)
     string(REGEX MATCHALL "[0-9]+" found "${cell}")
     list(APPEND readme_${kind} ${found})
+    if(errno_column GREATER_EQUAL 0)
+      list(GET cells ${errno_column} names)
+      string(REGEX MATCHALL "E[A-Z0-9]+" names "${names}")
+      foreach(name IN LISTS names)
+        list(APPEND readme_errnos "${name}=${found}")
+      endforeach()
+    endif()
   endif()
 endforeach()
 
 # Manual page: the tags of the .TP paragraphs in EXIT STATUS (numbers) and DIAGNOSTICS
-# (locations).
+# (locations), and each errno named in an EXIT STATUS paragraph, with its tag's number.
 read_lines("${MANUAL}" lines)
 set(manual_numbers "")
 set(manual_locations "")
+set(manual_errnos "")
+set(paragraph_number "")
 set(kind "")
 set(tag FALSE)
 set(version "")
@@ -71,6 +86,7 @@ foreach(line IN LISTS lines)
     set(version "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^\\.SH ")
     set(kind "")
+    set(paragraph_number "")
     if(line STREQUAL ".SH \"EXIT STATUS\"")
       set(kind numbers)
     elseif(line STREQUAL ".SH DIAGNOSTICS")
@@ -83,12 +99,18 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE "\\\\f[BIRP]" "" line "${line}")
     string(REGEX MATCHALL "[0-9]+" found "${line}")
     list(APPEND manual_${kind} ${found})
+    set(paragraph_number "${found}")
+  elseif(kind STREQUAL "numbers" AND paragraph_number MATCHES "^[0-9]+$")
+    string(REGEX MATCHALL "E[A-Z0-9]+" names "${line}")
+    foreach(name IN LISTS names)
+      list(APPEND manual_errnos "${name}=${paragraph_number}")
+    endforeach()
   endif()
   set(tag FALSE)
 endforeach()
 
 set(failed FALSE)
-foreach(kind numbers locations)
+foreach(kind numbers locations errnos)
   foreach(side readme manual)
     list(SORT ${side}_${kind} COMPARE NATURAL)
     list(REMOVE_DUPLICATES ${side}_${kind})

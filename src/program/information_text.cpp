@@ -16,10 +16,14 @@ namespace pair {
 const std::string_view kUsageText =
     "Usage: pair [--help | --version]" PAIR_LINE_END
     PAIR_LINE_END
-    "Reads the limit N from pair.in in the current directory, counts the pairs" PAIR_LINE_END
-    "(i, j) with 1 <= i <= j <= N in which i divides j, and writes the count and" PAIR_LINE_END
-    "CR LF to pair.out. The first file operation that fails stops the program" PAIR_LINE_END
-    "with a one-line report on standard output and its number as exit status." PAIR_LINE_END
+    "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit" PAIR_LINE_END
+    "N is read from the file pair.in in the current directory, never from the" PAIR_LINE_END
+    "command line, and the count is written with CR LF to the file pair.out:" PAIR_LINE_END
+    PAIR_LINE_END
+    "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)" PAIR_LINE_END
+    PAIR_LINE_END
+    "The first file operation that fails stops the program with a one-line report" PAIR_LINE_END
+    "on standard output and its number as exit status." PAIR_LINE_END
     PAIR_LINE_END
     "  --help     show this text and exit" PAIR_LINE_END
     "  --version  show the version and exit" PAIR_LINE_END
