@@ -12,7 +12,16 @@ HANDLE ToNative(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 Handle FromNative(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
+// What a failure that leaves no code stands for, as "anything else" does on POSIX: a code of 0
+// would tell the record that nothing failed.
+constexpr DWORD kGeneralFailure = ERROR_GEN_FAILURE;
+
 }  // namespace
+
+void WindowsPlatform::KeepLastError() {
+  const DWORD code = windows::GetLastError();
+  lastError_ = code != 0 ? code : kGeneralFailure;
+}
 
 // Windows raises no signal for a broken pipe and never hands a freshly opened file the
 // standard output's handle, so there is nothing to set up.
@@ -22,7 +31,7 @@ Handle WindowsPlatform::CreateFileForReading(const char* name) {
   const HANDLE handle = windows::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   return FromNative(handle);
@@ -32,7 +41,7 @@ Handle WindowsPlatform::CreateFileForWriting(const char* name) {
   const HANDLE handle = windows::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   return FromNative(handle);
@@ -42,7 +51,7 @@ std::uint32_t WindowsPlatform::GetFileType(Handle handle) {
   const DWORD type = windows::GetFileType(ToNative(handle));
   // FILE_TYPE_UNKNOWN is also the answer of a failed call, told apart only by the code.
   if (type == FILE_TYPE_UNKNOWN) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
   }
   return type;
 }
@@ -51,7 +60,8 @@ bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_
                                std::uint32_t& bytesRead) {
   DWORD read = 0;
   if (windows::ReadFile(ToNative(handle), buffer, count, &read, nullptr) == FALSE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
+    // A failed read brings nothing, whatever the system says arrived.
     bytesRead = 0;
     return false;
   }
@@ -63,8 +73,9 @@ bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::
                                 std::uint32_t& bytesWritten) {
   DWORD written = 0;
   if (windows::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
-    lastError_ = windows::GetLastError();
-    bytesWritten = 0;
+    KeepLastError();
+    // Those that went out before the failure: the record cuts a file on disk back by them.
+    bytesWritten = written;
     return false;
   }
   bytesWritten = written;
@@ -76,7 +87,7 @@ bool WindowsPlatform::SetFileLength(Handle handle, std::uint64_t length) {
   position.QuadPart = static_cast<LONGLONG>(length);
   if (windows::SetFilePointerEx(ToNative(handle), position, nullptr, FILE_BEGIN) == FALSE ||
       windows::SetEndOfFile(ToNative(handle)) == FALSE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
     return false;
   }
   return true;
@@ -84,7 +95,7 @@ bool WindowsPlatform::SetFileLength(Handle handle, std::uint64_t length) {
 
 bool WindowsPlatform::CloseHandle(Handle handle) {
   if (windows::CloseHandle(ToNative(handle)) == FALSE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
     return false;
   }
   return true;
@@ -95,7 +106,7 @@ std::uint32_t WindowsPlatform::GetLastError() { return lastError_; }
 Handle WindowsPlatform::GetStdOutputHandle() {
   const HANDLE handle = windows::GetStdHandle(STD_OUTPUT_HANDLE);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = windows::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   // A process started without a standard output gets NULL, which is no failure of the call

@@ -26,7 +26,9 @@ class WindowsPlatform final : public Platform {
   [[noreturn]] void ExitProcess(std::uint32_t status) override;
 
  private:
-  // Taken right after the failed call, before anything else can overwrite the thread's code.
+  // Takes the thread's code right after a failed call, before anything else can overwrite it.
+  void KeepLastError();
+
   std::uint32_t lastError_ = 0;
 };
 
