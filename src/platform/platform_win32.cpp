@@ -8,6 +8,7 @@ namespace pair {
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): a Handle holds a HANDLE's value (platform.h).
 HANDLE ToNative(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 Handle FromNative(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
@@ -28,8 +29,8 @@ void WindowsPlatform::KeepLastError() {
 void WindowsPlatform::StartUp() {}
 
 Handle WindowsPlatform::CreateFileForReading(const char* name) {
-  const HANDLE handle = windows::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = windows::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     KeepLastError();
     return kInvalidHandle;
@@ -38,8 +39,8 @@ Handle WindowsPlatform::CreateFileForReading(const char* name) {
 }
 
 Handle WindowsPlatform::CreateFileForWriting(const char* name) {
-  const HANDLE handle = windows::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = windows::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     KeepLastError();
     return kInvalidHandle;
@@ -104,7 +105,7 @@ bool WindowsPlatform::CloseHandle(Handle handle) {
 std::uint32_t WindowsPlatform::GetLastError() { return lastError_; }
 
 Handle WindowsPlatform::GetStdOutputHandle() {
-  const HANDLE handle = windows::GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE handle = windows::GetStdHandle(STD_OUTPUT_HANDLE);
   if (handle == INVALID_HANDLE_VALUE) {
     KeepLastError();
     return kInvalidHandle;

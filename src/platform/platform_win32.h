@@ -7,6 +7,7 @@
 namespace pair {
 
 // The Platform of a Windows build: each call is the Windows call of the same name.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never deleted by base.
 class WindowsPlatform final : public Platform {
  public:
   constexpr WindowsPlatform() = default;

@@ -71,9 +71,9 @@ constexpr std::uint32_t kSystemCode = 0xFFFFFFFE;
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 
 struct Case {
-  const char* name;
-  Step step;
-  Target target;
+  const char* name = "";
+  Step step = Step::kStartUp;
+  Target target = Target::kInputName;
   const char* plan = "";
   // The answer: true (1) or false (0), the file type, kInvalidHandle, kSomeHandle or
   // kTheStandardOutput.
@@ -422,29 +422,39 @@ constexpr std::array kPlans = {
 
 Handle FromNative(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
-// `text` as `pattern` gives it, where * stands for any run of characters within a line.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): a Handle holds a HANDLE's value (platform.h).
+HANDLE ToNative(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// `text` as `pattern` gives it, where * stands for any run of characters within a line: the
+// last * met takes one character more each time the rest fails to match.
 bool Matches(std::string_view pattern, std::string_view text) {
-  if (pattern.empty()) {
-    return text.empty();
-  }
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
-      if (Matches(pattern.substr(1), text.substr(skip))) {
-        return true;
-      }
-      if (skip < text.size() && text[skip] == '\n') {
-        break;
-      }
+  std::size_t next = 0;
+  std::size_t at = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t starAt = 0;
+  while (at < text.size()) {
+    if (next < pattern.size() && pattern[next] == '*') {
+      star = next++;
+      starAt = at;
+    } else if (next < pattern.size() && pattern[next] == text[at]) {
+      ++next;
+      ++at;
+    } else if (star != std::string_view::npos && text[starAt] != '\n') {
+      next = star + 1;
+      at = ++starAt;
+    } else {
+      return false;
     }
-    return false;
   }
-  return !text.empty() && text.front() == pattern.front() &&
-         Matches(pattern.substr(1), text.substr(1));
+  while (next < pattern.size() && pattern[next] == '*') {
+    ++next;
+  }
+  return next == pattern.size();
 }
 
 // Direct system calls, past the seam, for setting up a case and looking at its files.
 bool WriteWholeFile(const char* name, std::string_view content) {
-  const HANDLE file =
+  HANDLE file =
       ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
@@ -474,7 +484,7 @@ std::string ReadAll(HANDLE file) {
 
 // A file's whole content, read beside any handle that holds it, or "failed N".
 std::string ReadWholeFile(const char* name) {
-  const HANDLE file =
+  HANDLE file =
       ::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -499,7 +509,7 @@ class Fixture {
   ~Fixture() {
     // Closed through the seam, so that it forgets their names as well.
     static_cast<void>(seam::SetPlan(""));
-    for (const HANDLE handle : {handle_, readEnd_, opened_}) {
+    for (HANDLE handle : {handle_, readEnd_, opened_}) {
       if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
         static_cast<void>(pair::windows::CloseHandle(handle));
       }
@@ -552,8 +562,8 @@ class Fixture {
         value_ = FromNative(handle_);
         return "";
       case Target::kClosedHandle: {
-        const HANDLE closed = pair::windows::CreateFileA(
-            "pair.out", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE closed = pair::windows::CreateFileA("pair.out", GENERIC_WRITE, 0, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (closed == INVALID_HANDLE_VALUE || pair::windows::CloseHandle(closed) == FALSE) {
           return "cannot open and close pair.out";
         }
@@ -595,7 +605,7 @@ class Fixture {
   // A handle a step opened, closed with the rest.
   void Adopt(Handle handle) {
     if (handle != kInvalidHandle) {
-      opened_ = reinterpret_cast<HANDLE>(handle);
+      opened_ = ToNative(handle);
     }
   }
 
@@ -650,7 +660,7 @@ Outcome Perform(const Case& test, Fixture& fixture) {
       fixture.Adopt(handle);
       outcome.result = handle == kInvalidHandle || handle == 0 ? handle : kSomeHandle;
       if (handle != kInvalidHandle && test.step == Step::kOpenForReading) {
-        outcome.data = ReadAll(reinterpret_cast<HANDLE>(handle));
+        outcome.data = ReadAll(ToNative(handle));
       }
       break;
     }
@@ -680,8 +690,8 @@ Outcome Perform(const Case& test, Fixture& fixture) {
       if (outcome.result == 1) {
         fixture.Forget();
         // Closed for real, pair.out no longer refuses another writer.
-        const HANDLE again = ::CreateFileA("pair.out", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE again = ::CreateFileA("pair.out", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         outcome.data = again != INVALID_HANDLE_VALUE
                            ? "released"
                            : "held: error " + std::to_string(::GetLastError());

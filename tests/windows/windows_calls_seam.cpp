@@ -72,7 +72,7 @@ struct State {
   Plan plan;
   std::array<DWORD, kCallNames.size()> calls{};
   std::array<char, 4096> planText{};
-  std::array<char, 64 * 1024> log{};
+  std::array<char, std::size_t{64} * 1024> log{};
   std::size_t logSize = 0;
   bool logIncomplete = false;
   std::array<Label, 8> labels{};
@@ -191,22 +191,24 @@ constexpr std::array<Named, 3> kStdHandleNames = {{{STD_INPUT_HANDLE, "STD_INPUT
                                                    {STD_ERROR_HANDLE, "STD_ERROR_HANDLE"}}};
 
 Label* FindLabel(HANDLE handle) {
-  const auto found =
-      std::find_if(state.labels.begin(), state.labels.end(),
-                   [&](const Label& label) { return label.used && label.handle == handle; });
-  return found == state.labels.end() ? nullptr : &*found;
+  for (Label& label : state.labels) {
+    if (label.used && label.handle == handle) {
+      return &label;
+    }
+  }
+  return nullptr;
 }
 
 // Names a handle in the log from now on; with every label in use it stays a number.
 void SetLabel(HANDLE handle, std::string_view name) {
   Label* label = FindLabel(handle);
-  if (label == nullptr) {
-    const auto free = std::find_if(state.labels.begin(), state.labels.end(),
-                                   [](const Label& candidate) { return !candidate.used; });
-    if (free == state.labels.end()) {
-      return;
+  for (Label& candidate : state.labels) {
+    if (label == nullptr && !candidate.used) {
+      label = &candidate;
     }
-    label = &*free;
+  }
+  if (label == nullptr) {
+    return;
   }
   label->used = true;
   label->handle = handle;
@@ -460,8 +462,8 @@ void WriteLogFile() {
   if (state.logIncomplete) {
     Refuse("the log outgrew its buffer: ", state.logPath.data());
   }
-  const HANDLE file = ::CreateFileA(state.logPath.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileA(state.logPath.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     Refuse("cannot create ", state.logPath.data());
   }
