@@ -1,55 +1,58 @@
 #include "platform/platform_win32.h"
 
-// libstdc++ already defines NOMINMAX on MinGW, and a build may pass either on the command line.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdint>
+
+#include "platform/windows_calls.h"
 
 namespace pair {
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): a Handle holds a HANDLE's value (platform.h).
 HANDLE ToNative(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 Handle FromNative(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
+// What a failure that leaves no code stands for, as "anything else" does on POSIX: a code of 0
+// would tell the record that nothing failed.
+constexpr DWORD kGeneralFailure = ERROR_GEN_FAILURE;
+
 }  // namespace
+
+void WindowsPlatform::KeepLastError() {
+  const DWORD code = windows::GetLastError();
+  lastError_ = code != 0 ? code : kGeneralFailure;
+}
 
 // Windows raises no signal for a broken pipe and never hands a freshly opened file the
 // standard output's handle, so there is nothing to set up.
 void WindowsPlatform::StartUp() {}
 
 Handle WindowsPlatform::CreateFileForReading(const char* name) {
-  const HANDLE handle = ::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = windows::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = ::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   return FromNative(handle);
 }
 
 Handle WindowsPlatform::CreateFileForWriting(const char* name) {
-  const HANDLE handle = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = windows::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = ::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   return FromNative(handle);
 }
 
 std::uint32_t WindowsPlatform::GetFileType(Handle handle) {
-  const DWORD type = ::GetFileType(ToNative(handle));
+  const DWORD type = windows::GetFileType(ToNative(handle));
   // FILE_TYPE_UNKNOWN is also the answer of a failed call, told apart only by the code.
   if (type == FILE_TYPE_UNKNOWN) {
-    lastError_ = ::GetLastError();
+    KeepLastError();
   }
   return type;
 }
@@ -57,8 +60,9 @@ std::uint32_t WindowsPlatform::GetFileType(Handle handle) {
 bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                                std::uint32_t& bytesRead) {
   DWORD read = 0;
-  if (::ReadFile(ToNative(handle), buffer, count, &read, nullptr) == FALSE) {
-    lastError_ = ::GetLastError();
+  if (windows::ReadFile(ToNative(handle), buffer, count, &read, nullptr) == FALSE) {
+    KeepLastError();
+    // A failed read brings nothing, whatever the system says arrived.
     bytesRead = 0;
     return false;
   }
@@ -69,9 +73,10 @@ bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_
 bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
                                 std::uint32_t& bytesWritten) {
   DWORD written = 0;
-  if (::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
-    lastError_ = ::GetLastError();
-    bytesWritten = 0;
+  if (windows::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
+    KeepLastError();
+    // Those that went out before the failure: the record cuts a file on disk back by them.
+    bytesWritten = written;
     return false;
   }
   bytesWritten = written;
@@ -81,17 +86,17 @@ bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::
 bool WindowsPlatform::SetFileLength(Handle handle, std::uint64_t length) {
   LARGE_INTEGER position{};
   position.QuadPart = static_cast<LONGLONG>(length);
-  if (::SetFilePointerEx(ToNative(handle), position, nullptr, FILE_BEGIN) == FALSE ||
-      ::SetEndOfFile(ToNative(handle)) == FALSE) {
-    lastError_ = ::GetLastError();
+  if (windows::SetFilePointerEx(ToNative(handle), position, nullptr, FILE_BEGIN) == FALSE ||
+      windows::SetEndOfFile(ToNative(handle)) == FALSE) {
+    KeepLastError();
     return false;
   }
   return true;
 }
 
 bool WindowsPlatform::CloseHandle(Handle handle) {
-  if (::CloseHandle(ToNative(handle)) == FALSE) {
-    lastError_ = ::GetLastError();
+  if (windows::CloseHandle(ToNative(handle)) == FALSE) {
+    KeepLastError();
     return false;
   }
   return true;
@@ -100,9 +105,9 @@ bool WindowsPlatform::CloseHandle(Handle handle) {
 std::uint32_t WindowsPlatform::GetLastError() { return lastError_; }
 
 Handle WindowsPlatform::GetStdOutputHandle() {
-  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE handle = windows::GetStdHandle(STD_OUTPUT_HANDLE);
   if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = ::GetLastError();
+    KeepLastError();
     return kInvalidHandle;
   }
   // A process started without a standard output gets NULL, which is no failure of the call
@@ -113,7 +118,7 @@ Handle WindowsPlatform::GetStdOutputHandle() {
   return FromNative(handle);
 }
 
-void WindowsPlatform::ExitProcess(std::uint32_t status) { ::ExitProcess(status); }
+void WindowsPlatform::ExitProcess(std::uint32_t status) { windows::ExitProcess(status); }
 
 Platform& SystemPlatform() {
   // Set up before the run, with nothing allocated.

@@ -7,6 +7,7 @@
 namespace pair {
 
 // The Platform of a Windows build: each call is the Windows call of the same name.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): final, never deleted by base.
 class WindowsPlatform final : public Platform {
  public:
   constexpr WindowsPlatform() = default;
@@ -26,7 +27,9 @@ class WindowsPlatform final : public Platform {
   [[noreturn]] void ExitProcess(std::uint32_t status) override;
 
  private:
-  // Taken right after the failed call, before anything else can overwrite the thread's code.
+  // Takes the thread's code right after a failed call, before anything else can overwrite it.
+  void KeepLastError();
+
   std::uint32_t lastError_ = 0;
 };
 
