@@ -85,6 +85,10 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 constexpr fs::perms kReadOnly =
     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
+// Windows files have no modes; under Wine the wineserver creates them, under its own umask.
+constexpr Applies kModesOfLinux = {
+    .notUnderWine = "Windows files have no modes, and Wine's server creates them under its umask"};
+
 std::vector<Case> Cases() {
   return {
       {.name = "Success", .prepare = Input("1000\r\n"), .output = "7069\r\n"},
@@ -193,18 +197,21 @@ std::vector<Case> Cases() {
       // A new "pair.out" gets mode 0666 less the umask, as any file a program creates; an
       // existing one keeps its own.
       {.name = "ANewOutputHasMode0666LessTheUmask022",
+       .applies = kModesOfLinux,
        .prepare = Input("5"),
        .run = {.umask = 022},
        .output = "10\r\n",
        .mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                fs::perms::others_read},
       {.name = "ANewOutputHasMode0666LessTheUmask002",
+       .applies = kModesOfLinux,
        .prepare = Input("5"),
        .run = {.umask = 002},
        .output = "10\r\n",
        .mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                fs::perms::group_write | fs::perms::others_read},
       {.name = "AnOldOutputKeepsItsMode",
+       .applies = kModesOfLinux,
        .prepare =
            [](const ScratchDirectory& w) {
              WriteFile(w / "pair.in", "5");

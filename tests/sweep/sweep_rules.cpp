@@ -54,6 +54,17 @@ Expected CleanOutcome(const Scenario& scenario) {
           FilesAfter(scenario, scenario.output)};
 }
 
+const char* OutputAfter(const Scenario& scenario, Step step) {
+  switch (step) {
+    case Step::kWriteCount:
+      return "";
+    case Step::kCloseOutput:
+      return scenario.output;
+    default:
+      return scenario.oldOutput;
+  }
+}
+
 Expected FailureIn(const Scenario& scenario, Step step, std::uint32_t number, const char* output,
                    bool reportFails) {
   const std::uint32_t location = LocationOf(step, scenario);
@@ -77,6 +88,50 @@ Expected ReportWriteFails(const Scenario& scenario, const std::vector<TracedCall
     position += size;
   }
   return expected;
+}
+
+::testing::AssertionResult CleanRunAsDocumented(const Scenario& scenario, const Outcome& outcome,
+                                                const std::map<std::string, std::string>& files) {
+  const Expected expected = CleanOutcome(scenario);
+  if (!outcome.exited || outcome.status != static_cast<int>(expected.status)) {
+    return ::testing::AssertionFailure()
+           << "the clean run ended with " << outcome.status << ", not " << expected.status << ": "
+           << outcome.standardError;
+  }
+  if (outcome.standardOutput != expected.standardOutput) {
+    return ::testing::AssertionFailure()
+           << "the clean run wrote \"" << outcome.standardOutput << "\" to standard output";
+  }
+  if (files != expected.files) {
+    return ::testing::AssertionFailure() << "the clean run left other files";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string CaseName(const Scenario& scenario, const TracedCall& call, std::size_t index,
+                     const std::string& failure) {
+  return std::string(scenario.name) + ": " + call.line + " (call " + std::to_string(index) +
+         ") under " + failure;
+}
+
+bool CheckCase(const std::string& what, const Outcome& outcome,
+               const std::map<std::string, std::string>& files,
+               const std::vector<TracedCall>& calls, std::size_t index, const TracedCall& intended,
+               const Expected& expected) {
+  if (!outcome.exited) {
+    const char* why = outcome.finished ? "killed by a signal" : "no end within the time-out";
+    ADD_FAILURE() << what << ": " << why << "; " << outcome.standardError;
+    return false;
+  }
+  if (index >= calls.size() || !calls[index].Injected() || calls[index].name != intended.name ||
+      calls[index].FirstArgument() != intended.FirstArgument()) {
+    ADD_FAILURE() << what << ": the failure did not land on that call";
+    return false;
+  }
+  EXPECT_EQ(outcome.status, static_cast<int>(expected.status)) << what;
+  EXPECT_EQ(outcome.standardOutput, expected.standardOutput) << what;
+  EXPECT_EQ(files, expected.files) << what;
+  return true;
 }
 
 std::size_t Occurrence(const std::vector<TracedCall>& calls, std::size_t index) {

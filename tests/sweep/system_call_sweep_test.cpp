@@ -20,17 +20,8 @@
 #include "harness/traced_run.h"
 #include "sweep/sweep_rules.h"
 
-namespace pair {
+namespace pair::testing::sweep {
 namespace {
-
-using testing::ErrorTable;
-using testing::ScratchDirectory;
-using testing::TracedCall;
-using testing::TracedRun;
-using testing::sweep::CleanOutcome;
-using testing::sweep::Expected;
-using testing::sweep::Scenario;
-using testing::sweep::Step;
 
 // A scenario of the sweep, and whether the run starts with standard input closed, so that
 // every data file is first opened onto descriptor 0 and moved.
@@ -42,13 +33,10 @@ struct PosixScenario {
 void PrintTo(const PosixScenario& scenario, std::ostream* out) { *out << scenario.files.name; }
 
 const PosixScenario kScenarios[] = {
-    {{"FilesOnDisk", "2147483647\r\n", testing::kOldOutput.c_str(), false, 0, 0, "46475828386\r\n"},
-     false},
+    {{"FilesOnDisk", "2147483647\r\n", kOldOutput.c_str(), false, 0, 0, "46475828386\r\n"}, false},
     {{"OutputOnADevice", "1000", nullptr, true, 0, 0, nullptr}, false},
-    {{"StandardInputClosed", "1000", testing::kOldOutput.c_str(), false, 0, 0, "7069\r\n"}, true},
-    {{"InvalidInput", "abc", testing::kOldOutput.c_str(), false, 106, 2,
-      testing::kOldOutput.c_str()},
-     false},
+    {{"StandardInputClosed", "1000", kOldOutput.c_str(), false, 0, 0, "7069\r\n"}, true},
+    {{"InvalidInput", "abc", kOldOutput.c_str(), false, 106, 2, kOldOutput.c_str()}, false},
 };
 
 bool IsOpen(const TracedCall& call) { return call.name == "open" || call.name == "openat"; }
@@ -154,14 +142,14 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
   const TracedCall& call = calls[index];
   const Step step = steps[index];
   if (step == Step::kStartUp) {
-    return {255, "", testing::sweep::FilesAfter(scenario, scenario.oldOutput)};
+    return {255, "", FilesAfter(scenario, scenario.oldOutput)};
   }
   // Interrupted reads and writes are made again.
   if (error == EINTR && (call.name == "read" || call.name == "write") && !persistent) {
     return CleanOutcome(scenario);
   }
   if (step == Step::kReport) {
-    return testing::sweep::ReportWriteFails(scenario, calls, steps, index, persistent);
+    return ReportWriteFails(scenario, calls, steps, index, persistent);
   }
   std::uint32_t number = table.NumberFor(error);
   if (call.name == "fcntl" && FcntlCommand(call) == "F_OFD_SETLK") {
@@ -174,7 +162,7 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       return CleanOutcome(scenario);
     }
   }
-  const char* output = scenario.oldOutput;  // a failure on the input side changes nothing
+  const char* output = OutputAfter(scenario, step);
   switch (step) {
     case Step::kReadLimit:
       // A failed read ends the word there; a word already read in part that is not a number stays
@@ -193,23 +181,21 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
         }
       }
       break;
-    case Step::kWriteCount:
-      // Nothing moved, so nothing is cut back: the file stays as the truncation left it.
-      output = "";
-      break;
-    case Step::kCloseOutput:
-      output = scenario.output;  // the whole count reached the file before the close
-      break;
     default:
       break;
   }
   // With every later write failing, the report's writes fail too, and are ignored.
-  return testing::sweep::FailureIn(scenario, step, number, output,
-                                   persistent && call.name == "write");
+  return FailureIn(scenario, step, number, output, persistent && call.name == "write");
 }
 
-testing::TraceOptions Options(const PosixScenario& scenario, const std::string& injection) {
-  testing::TraceOptions options;
+// A failure strace injects: an errno at the call's occurrence, or at it and every later one.
+struct Injection {
+  int error;
+  bool persistent;
+};
+
+TraceOptions Options(const PosixScenario& scenario, const std::string& injection) {
+  TraceOptions options;
   options.inputClosed = scenario.inputClosed;
   options.injection = injection;
   return options;
@@ -219,21 +205,16 @@ class SystemCallSweep : public ::testing::TestWithParam<PosixScenario> {};
 
 TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const Scenario& scenario = GetParam().files;
-  const ErrorTable table = testing::ReadErrorTable(PAIR_README);
+  const ErrorTable table = ReadErrorTable(PAIR_README);
   ASSERT_EQ(table.problem, "");
   ASSERT_NE(table.Condition("a lock held by another process"), nullptr);
 
   TracedRun clean;
   {
     const ScratchDirectory directory;
-    testing::sweep::Prepare(scenario, directory.path());
-    clean = testing::RunTraced(directory.path(), Options(GetParam(), ""));
-    ASSERT_TRUE(clean.outcome.exited) << clean.outcome.standardError;
-    const Expected expected = CleanOutcome(scenario);
-    ASSERT_EQ(clean.outcome.status, static_cast<int>(expected.status))
-        << clean.outcome.standardError;
-    ASSERT_EQ(clean.outcome.standardOutput, expected.standardOutput);
-    ASSERT_EQ(testing::DirectoryEntries(directory.path()), expected.files);
+    Prepare(scenario, directory.path());
+    clean = RunTraced(directory.path(), Options(GetParam(), ""));
+    ASSERT_TRUE(CleanRunAsDocumented(scenario, clean.outcome, DirectoryEntries(directory.path())));
   }
   const std::vector<Step> steps = Steps(clean.calls);
   ASSERT_NE(std::find(steps.begin(), steps.end(), Step::kStartUp), steps.end())
@@ -260,51 +241,38 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
     EXPECT_EQ(moved, 2U) << "both data files are opened";
   }
 
-  std::size_t cases = 0;
-  for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+  // Each errno once; read and write also persistently, since the program retries them: it must
+  // not retry any errno but EINTR.
+  const auto failuresFor = [&](std::size_t index) {
+    std::vector<Injection> failures;
     const TracedCall& call = clean.calls[index];
     if (steps[index] == Step::kRuntimeStartUp || call.result == "?") {
-      continue;  // not the program's, or a call that does not return, such as exit_group
+      return failures;  // not the program's, or a call that does not return, such as exit_group
     }
-    const std::size_t occurrence = testing::sweep::Occurrence(clean.calls, index);
+    const bool retries = call.name == "read" || call.name == "write";
     for (const int error : ErrnosFor(call, steps[index])) {
-      // A persistent error as well where the program retries: it must not retry this one.
-      const bool retries = call.name == "read" || call.name == "write";
-      for (const bool persistent : {false, true}) {
-        if (persistent && (!retries || error == EINTR)) {
-          continue;
-        }
-        const std::string injection = call.name + ":error=" + ::strerrorname_np(error) +
-                                      ":when=" + std::to_string(occurrence) +
-                                      (persistent ? "+" : "");
-        const std::string what = std::string(scenario.name) + ": " + call.line + " (call " +
-                                 std::to_string(index) + ") under " + injection;
-        const Expected expected =
-            Expect(scenario, table, clean.calls, steps, index, error, persistent);
-        const ScratchDirectory directory;
-        testing::sweep::Prepare(scenario, directory.path());
-        const TracedRun run = testing::RunTraced(directory.path(), Options(GetParam(), injection));
-        ++cases;
-        // Each case is reported on its own, and the sweep goes on.
-        if (!run.outcome.exited) {
-          const char* why =
-              run.outcome.finished ? "killed by a signal" : "no end within the time-out";
-          ADD_FAILURE() << what << ": " << why << "; " << run.outcome.standardError;
-          continue;
-        }
-        // The failure really happened where it was meant to.
-        if (index >= run.calls.size() || !run.calls[index].Injected() ||
-            run.calls[index].name != call.name) {
-          ADD_FAILURE() << what << ": the injection did not land on that call";
-          continue;
-        }
-        EXPECT_EQ(run.outcome.status, static_cast<int>(expected.status)) << what;
-        EXPECT_EQ(run.outcome.standardOutput, expected.standardOutput) << what;
-        EXPECT_EQ(testing::DirectoryEntries(directory.path()), expected.files) << what;
+      failures.push_back({error, false});
+      if (retries && error != EINTR) {
+        failures.push_back({error, true});
       }
     }
-  }
-  EXPECT_GT(cases, 0U);
+    return failures;
+  };
+  SweepEachCall<Injection>(
+      clean.calls, 0, failuresFor,
+      [&](std::size_t index, std::size_t occurrence, const Injection& failure) {
+        const TracedCall& call = clean.calls[index];
+        const std::string injection = call.name + ":error=" + ::strerrorname_np(failure.error) +
+                                      ":when=" + std::to_string(occurrence) +
+                                      (failure.persistent ? "+" : "");
+        const Expected expected =
+            Expect(scenario, table, clean.calls, steps, index, failure.error, failure.persistent);
+        const ScratchDirectory directory;
+        Prepare(scenario, directory.path());
+        const TracedRun run = RunTraced(directory.path(), Options(GetParam(), injection));
+        CheckCase(CaseName(scenario, call, index, injection), run.outcome,
+                  DirectoryEntries(directory.path()), run.calls, index, call, expected);
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenarios),
@@ -313,4 +281,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenar
                          });
 
 }  // namespace
-}  // namespace pair
+}  // namespace pair::testing::sweep

@@ -19,16 +19,8 @@
 #include "harness/scratch_directory.h"
 #include "sweep/sweep_rules.h"
 
-namespace pair {
+namespace pair::testing::sweep {
 namespace {
-
-using testing::Outcome;
-using testing::ScratchDirectory;
-using testing::TracedCall;
-using testing::sweep::CleanOutcome;
-using testing::sweep::Expected;
-using testing::sweep::Scenario;
-using testing::sweep::Step;
 
 // Windows codes the cases use.
 constexpr std::uint32_t kNoCode = 0;
@@ -55,15 +47,12 @@ struct WindowsScenario {
 void PrintTo(const WindowsScenario& scenario, std::ostream* out) { *out << scenario.files.name; }
 
 const WindowsScenario kScenarios[] = {
-    {{"FilesOnDisk", "2147483647\r\n", testing::kOldOutput.c_str(), false, 0, 0, "46475828386\r\n"},
-     ""},
+    {{"FilesOnDisk", "2147483647\r\n", kOldOutput.c_str(), false, 0, 0, "46475828386\r\n"}, ""},
     {{"OutputOnADevice", "1000", nullptr, true, 0, 0, nullptr}, ""},
-    {{"InvalidInput", "abc", testing::kOldOutput.c_str(), false, 106, 2,
-      testing::kOldOutput.c_str()},
-     ""},
+    {{"InvalidInput", "abc", kOldOutput.c_str(), false, 106, 2, kOldOutput.c_str()}, ""},
     // The write-out moves 5 of the 13 bytes and fails with 112: the file is cut back to
     // empty, and these cases sweep the cut-back and the report after it.
-    {{"APartialWriteOut", "2147483647\r\n", testing::kOldOutput.c_str(), false, 112, 6, ""},
+    {{"APartialWriteOut", "2147483647\r\n", kOldOutput.c_str(), false, 112, 6, ""},
      "WriteFile:1:112:5"},
 };
 
@@ -119,11 +108,12 @@ std::vector<std::uint32_t> CodesFor(const TracedCall& call) {
 // The number a failure with `code` is reported as; a call that fails without a code counts as
 // a general failure.
 std::uint32_t NumberFor(std::uint32_t code) {
-  return testing::sweep::NumberOfCode(code == kNoCode ? kErrorGenFailure : code);
+  return NumberOfCode(code == kNoCode ? kErrorGenFailure : code);
 }
 
-// The bytes of the count that reach the file before the planned write-out failure.
-constexpr std::size_t kMovedBeforeTheFailure = 5;
+// What reaches "pair.out" of the count before the planned failure of APartialWriteOut: the
+// 5 bytes its plan moves.
+const std::string kFragment = std::string("46475828386\r\n").substr(0, 5);
 
 // The documented outcome of call `index` of the clean run failing with `code`.
 Expected Expect(const WindowsScenario& windowsScenario, const std::vector<TracedCall>& calls,
@@ -134,10 +124,10 @@ Expected Expect(const WindowsScenario& windowsScenario, const std::vector<Traced
   if (step == Step::kReport) {
     // A part of the report whose handle cannot be had, or whose write fails, is left out.
     const std::size_t write = call.name == "GetStdHandle" ? index + 1 : index;
-    return testing::sweep::ReportWriteFails(scenario, calls, steps, write, false);
+    return ReportWriteFails(scenario, calls, steps, write, false);
   }
   std::uint32_t number = NumberFor(code);
-  const char* output = scenario.oldOutput;  // a failure on the input side changes nothing
+  const char* output = OutputAfter(scenario, step);
   switch (step) {
     case Step::kReadLimit: {
       // A broken pipe is the end of the file: the limit is what was read before it, which
@@ -148,7 +138,7 @@ Expected Expect(const WindowsScenario& windowsScenario, const std::vector<Traced
           return CleanOutcome(scenario);
         }
         // No word at all: the limit 0.
-        return {0, "", testing::sweep::FilesAfter(scenario, "0\r\n")};
+        return {0, "", FilesAfter(scenario, "0\r\n")};
       }
       // A word read in part that is no number stays error 106.
       if (!first && scenario.status == 106) {
@@ -168,18 +158,13 @@ Expected Expect(const WindowsScenario& windowsScenario, const std::vector<Traced
         // The cut-back after the planned failure fails too: the part that reached the file
         // stays, and the number is the write-out's.
         number = scenario.status;
-        output = "46475";
-      } else {
-        output = "";  // nothing moved, so the file stays as the open made it
+        output = kFragment.c_str();
       }
-      break;
-    case Step::kCloseOutput:
-      output = scenario.output;  // the whole count reached the file before the close
       break;
     default:
       break;
   }
-  return testing::sweep::FailureIn(scenario, step, number, output, false);
+  return FailureIn(scenario, step, number, output, false);
 }
 
 // The calls after call `index`, by name and first argument, those that never fail left out
@@ -215,7 +200,8 @@ std::vector<std::string> CallsAfterAStop(const TracedCall& failed, bool cutBack,
 // The calls that must follow call `index` of the clean run when it fails as `expected` says.
 // A failure that leaves the outcome as it was changes nothing after it either; a failure
 // that stops the run is followed by the report; a part of the report whose handle cannot be
-// had is not written; a cut-back stops at its first failing call.
+// had is not written; a cut-back stops at its first failing call; nothing is read after a
+// broken pipe.
 std::vector<std::string> ExpectedCallsAfter(const std::vector<TracedCall>& calls,
                                             const std::vector<Step>& steps, std::size_t index,
                                             const Expected& expected, const Expected& clean) {
@@ -227,7 +213,10 @@ std::vector<std::string> ExpectedCallsAfter(const std::vector<TracedCall>& calls
     return {"CloseHandle pair.in", "CreateFileA \"pair.out\"", "GetFileType pair.out",
             "WriteFile pair.out",  "CloseHandle pair.out",     "ExitProcess 0"};
   }
-  if (call.name == "GetStdHandle" && !after.empty()) {
+  if (call.name == "ReadFile" && expected.status == clean.status) {
+    // A broken pipe is the end of the file: nothing more is read.
+    std::erase(after, "ReadFile pair.in");
+  } else if (call.name == "GetStdHandle" && !after.empty()) {
     after.erase(after.begin());  // its WriteFile
   } else if (call.name == "SetFilePointerEx" && !after.empty()) {
     after.erase(after.begin());  // the SetEndOfFile
@@ -251,18 +240,21 @@ class WindowsSweep : public ::testing::TestWithParam<WindowsScenario> {
   static SeamRun RunWithPlan(const WindowsScenario& scenario, const std::string& plan) {
     const ScratchDirectory directory;
     const ScratchDirectory logDirectory;
-    testing::sweep::Prepare(scenario.files, directory.path());
+    Prepare(scenario.files, directory.path());
     std::string fullPlan = scenario.basePlan;
     if (!plan.empty()) {
       fullPlan += (fullPlan.empty() ? "" : ",") + plan;
     }
     const std::string log = (logDirectory / "calls").string();
+    std::vector<std::string> environment = {"PAIR_SEAM_LOG=" + log};
+    if (!fullPlan.empty()) {
+      environment.push_back("PAIR_SEAM_PLAN=" + fullPlan);
+    }
     SeamRun run;
-    run.outcome = testing::RunProgram(
-        directory.path(), {.environment = {"PAIR_SEAM_PLAN=" + fullPlan, "PAIR_SEAM_LOG=" + log},
-                           .timeOut = std::chrono::seconds(60)});
-    run.files = testing::DirectoryEntries(directory.path());
-    run.calls = testing::ParseCalls(testing::ReadFile(log));
+    run.outcome = RunProgram(directory.path(),
+                             {.environment = environment, .timeOut = std::chrono::seconds(60)});
+    run.files = DirectoryEntries(directory.path());
+    run.calls = ParseCalls(ReadFile(log));
     return run;
   }
 };
@@ -270,12 +262,8 @@ class WindowsSweep : public ::testing::TestWithParam<WindowsScenario> {
 TEST_P(WindowsSweep, EveryCallFailsInTurn) {
   const WindowsScenario& scenario = GetParam();
   const SeamRun clean = RunWithPlan(scenario, "");
-  ASSERT_TRUE(clean.outcome.exited) << clean.outcome.standardError;
+  ASSERT_TRUE(CleanRunAsDocumented(scenario.files, clean.outcome, clean.files));
   const Expected cleanExpected = CleanOutcome(scenario.files);
-  ASSERT_EQ(clean.outcome.status, static_cast<int>(cleanExpected.status))
-      << clean.outcome.standardError;
-  ASSERT_EQ(clean.outcome.standardOutput, cleanExpected.standardOutput);
-  ASSERT_EQ(clean.files, cleanExpected.files);
   ASSERT_FALSE(clean.calls.empty()) << "the seam logged no call";
   ASSERT_EQ(clean.calls.back().name, "ExitProcess");
   const std::vector<Step> steps = Steps(clean.calls);
@@ -294,43 +282,26 @@ TEST_P(WindowsSweep, EveryCallFailsInTurn) {
         << "after " << planned->line;
   }
 
-  std::size_t cases = 0;
-  for (std::size_t index = first; index < clean.calls.size(); ++index) {
-    const TracedCall& call = clean.calls[index];
-    if (NeverFails(call)) {
-      continue;
-    }
-    const std::size_t occurrence = testing::sweep::Occurrence(clean.calls, index);
-    for (const std::uint32_t code : CodesFor(call)) {
-      const std::string plan =
-          call.name + ":" + std::to_string(occurrence) + ":" + std::to_string(code);
-      const std::string what = std::string(scenario.files.name) + ": " + call.line + " (call " +
-                               std::to_string(index) + ") under " + plan;
-      const Expected expected = Expect(scenario, clean.calls, steps, index, code);
-      const SeamRun run = RunWithPlan(scenario, plan);
-      ++cases;
-      if (!run.outcome.exited) {
-        const char* why =
-            run.outcome.finished ? "killed by a signal" : "no end within the time-out";
-        ADD_FAILURE() << what << ": " << why << "; " << run.outcome.standardError;
-        continue;
-      }
-      // The failure really happened where it was meant to, on the call the clean run made.
-      if (index >= run.calls.size() || !run.calls[index].Injected() ||
-          run.calls[index].name != call.name ||
-          run.calls[index].FirstArgument() != call.FirstArgument()) {
-        ADD_FAILURE() << what << ": the failure did not land on that call";
-        continue;
-      }
-      EXPECT_EQ(run.outcome.status, static_cast<int>(expected.status)) << what;
-      EXPECT_EQ(run.outcome.standardOutput, expected.standardOutput) << what;
-      EXPECT_EQ(run.files, expected.files) << what;
-      EXPECT_EQ(CallsAfter(run.calls, index),
-                ExpectedCallsAfter(clean.calls, steps, index, expected, cleanExpected))
-          << what;
-    }
-  }
-  EXPECT_GT(cases, 0U);
+  SweepEachCall<std::uint32_t>(
+      clean.calls, first,
+      [&](std::size_t index) {
+        return NeverFails(clean.calls[index]) ? std::vector<std::uint32_t>{}
+                                              : CodesFor(clean.calls[index]);
+      },
+      [&](std::size_t index, std::size_t occurrence, const std::uint32_t& code) {
+        const TracedCall& call = clean.calls[index];
+        const std::string plan =
+            call.name + ":" + std::to_string(occurrence) + ":" + std::to_string(code);
+        const std::string what = CaseName(scenario.files, call, index, plan);
+        const Expected expected = Expect(scenario, clean.calls, steps, index, code);
+        const SeamRun run = RunWithPlan(scenario, plan);
+        if (CheckCase(what, run.outcome, run.files, run.calls, index, call, expected)) {
+          // What follows the failure, which the documented rules fix exactly.
+          EXPECT_EQ(CallsAfter(run.calls, index),
+                    ExpectedCallsAfter(clean.calls, steps, index, expected, cleanExpected))
+              << what;
+        }
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WindowsSweep, ::testing::ValuesIn(kScenarios),
@@ -339,4 +310,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, WindowsSweep, ::testing::ValuesIn(kScenarios
                          });
 
 }  // namespace
-}  // namespace pair
+}  // namespace pair::testing::sweep
