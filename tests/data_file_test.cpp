@@ -411,6 +411,8 @@ struct ShortWriteCase {
   std::int32_t code;
   std::string content;
   std::size_t cutBacks;
+  // What a successful write says went out, when more than was asked for.
+  std::optional<std::uint32_t> writeClaims = std::nullopt;
 };
 
 TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
@@ -434,6 +436,15 @@ TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
        std::nullopt, 112, std::string(117, ' ') + "46475828386", 0},
       {"a device keeps its part", kFileTypeChar, 5, 0, Failure{3, 112}, std::nullopt, 112, "46475",
        0},
+      // A write that fails having moved part of its bytes: a file is cut back, a device keeps
+      // them.
+      {"a failed write that moved 3 bytes", kFileTypeDisk, UINT32_MAX, 0, Failure{2, 112, 3},
+       std::nullopt, 112, "", 1},
+      {"a device keeps what a failed write moved", kFileTypeChar, UINT32_MAX, 0, Failure{2, 995, 3},
+       std::nullopt, 995, "464", 0},
+      // An answer of more than was asked for: as much as was asked for may be there.
+      {"a write that claims more than it was given", kFileTypeDisk, UINT32_MAX, 0, std::nullopt,
+       std::nullopt, 112, "", 1, 1000},
   };
   for (const ShortWriteCase& c : cases) {
     PendingIoError = 0;
@@ -442,6 +453,7 @@ TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
     fake.writeChunk = c.writeChunk;
     fake.failure = c.failure;
     fake.laterFailure = c.laterFailure;
+    fake.writeClaims = c.writeClaims;
     DataFile file{fake};
     file.BindFile("pair.out");
     file.OpenForWriting();

@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                            return param.param.name;
                          });
 
-// What --help prints, as a user reads it.
+// What --help prints, as a user reads it, with the example of the build's own shell in place of
+// EXAMPLE.
 constexpr std::string_view kUsage =
     "Usage: pair [--help | --version]\n"
     "\n"
@@ -265,7 +266,7 @@ constexpr std::string_view kUsage =
     "N is read from the file pair.in in the current directory, never from the\n"
     "command line, and the count is written with CR LF to the file pair.out:\n"
     "\n"
-    "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)\n"
+    "EXAMPLE\n"
     "\n"
     "The first file operation that fails stops the program with a one-line report\n"
     "on standard output and its number as exit status.\n"
@@ -274,6 +275,15 @@ constexpr std::string_view kUsage =
     "  --version  show the version and exit\n"
     "\n"
     "Other arguments are ignored. The manual page pair(1) tells the rest.\n";
+
+std::string Usage() {
+  const bool windows = testing::Runner() == testing::RunnerKind::kWine;
+  std::string usage(kUsage);
+  usage.replace(usage.find("EXAMPLE"), 7,
+                windows ? "  echo 1000> pair.in && pair && type pair.out       (it shows 7069)"
+                        : "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)");
+  return usage;
+}
 
 // A lone --help or --version is answered on standard output, and no file is opened, created or
 // changed; any other arguments are ignored and the run is the usual one.
@@ -290,7 +300,7 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
       {.arguments = {"--version"},
        .printed = testing::AsPrinted("pair " + version + "\n"),
        .output = kOldOutput},
-      {.arguments = {"--help"}, .printed = testing::AsPrinted(kUsage), .output = kOldOutput},
+      {.arguments = {"--help"}, .printed = testing::AsPrinted(Usage()), .output = kOldOutput},
       // The text that cannot get out is a failure, and says so in the status.
       {.arguments = {"--version"},
        .standardOutput = StandardOutput::kFullDevice,
@@ -402,7 +412,11 @@ TEST_P(ClosedDescriptorTest, Run) {
   const ScratchDirectory workspace;
   c.prepare(workspace);
   std::map<std::string, std::string> expectedFiles = testing::DirectoryEntries(workspace.path());
-  expectedFiles["pair.out"] = c.output.value_or("(none)");
+  if (c.output) {
+    expectedFiles["pair.out"] = *c.output;
+  } else {
+    expectedFiles.erase("pair.out");
+  }
   const Outcome outcome = RunProgram(workspace.path(), c.run);
   if (c.run.withoutDevNull && outcome.exited && outcome.status == testing::kChildNoSandbox) {
     // CI asks for these cases to run, so that they cannot be skipped there unseen.

@@ -13,16 +13,16 @@ constexpr std::uint32_t kErrorInvalidFunction = 1;
 
 void FakePlatform::StartUp() { log.emplace_back("StartUp"); }
 
-bool FakePlatform::ScriptedFailure() {
+const FakePlatform::Failure* FakePlatform::ScriptedFailure() {
   const std::size_t call = failableCalls++;
-  for (const std::optional<Failure>& scripted : {failure, laterFailure}) {
-    if (scripted && scripted->call == call) {
-      lastError_ = scripted->code;
+  for (const std::optional<Failure>* scripted : {&failure, &laterFailure}) {
+    if (*scripted && (*scripted)->call == call) {
+      lastError_ = (*scripted)->code;
       log.back() += " failed";
-      return true;
+      return &**scripted;
     }
   }
-  return false;
+  return nullptr;
 }
 
 Handle FakePlatform::Refuse(std::uint32_t code) {
@@ -33,7 +33,7 @@ Handle FakePlatform::Refuse(std::uint32_t code) {
 
 Handle FakePlatform::CreateFileForReading(const char* name) {
   log.push_back(std::string("CreateFileForReading ") + name);
-  if (ScriptedFailure()) {
+  if (ScriptedFailure() != nullptr) {
     return kInvalidHandle;
   }
   const auto file = files.find(name);
@@ -53,7 +53,7 @@ Handle FakePlatform::CreateFileForReading(const char* name) {
 
 Handle FakePlatform::CreateFileForWriting(const char* name) {
   log.push_back(std::string("CreateFileForWriting ") + name);
-  if (ScriptedFailure()) {
+  if (ScriptedFailure() != nullptr) {
     return kInvalidHandle;
   }
   const auto file = files.find(name);
@@ -74,7 +74,7 @@ Handle FakePlatform::CreateFileForWriting(const char* name) {
 
 std::uint32_t FakePlatform::GetFileType(Handle handle) {
   log.emplace_back("GetFileType");
-  if (ScriptedFailure()) {
+  if (ScriptedFailure() != nullptr) {
     return kFileTypeUnknown;
   }
   return files.at(open_.at(handle).name).type;
@@ -83,7 +83,7 @@ std::uint32_t FakePlatform::GetFileType(Handle handle) {
 bool FakePlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                             std::uint32_t& bytesRead) {
   log.push_back("ReadFile " + std::to_string(count));
-  if (ScriptedFailure()) {
+  if (ScriptedFailure() != nullptr) {
     return false;
   }
   OpenFile& file = open_.at(handle);
@@ -119,24 +119,28 @@ bool FakePlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uin
     return false;
   }
   log.push_back("WriteFile " + std::to_string(count));
-  if (ScriptedFailure()) {
-    return false;
-  }
+  const Failure* failed = ScriptedFailure();
   OpenFile& file = open_.at(handle);
   std::string& content = files.at(file.name).content;
-  const std::uint32_t size = std::min(count, writeChunk);
+  const std::uint32_t size = std::min(failed != nullptr ? failed->moved : writeChunk, count);
   if (content.size() < file.position + size) {
     content.resize(file.position + size);
   }
   std::copy_n(buffer, size, content.begin() + static_cast<std::ptrdiff_t>(file.position));
   file.position += size;
   bytesWritten = size;
+  if (failed != nullptr) {
+    return false;
+  }
+  if (writeClaims) {
+    bytesWritten = *writeClaims;
+  }
   return true;
 }
 
 bool FakePlatform::SetFileLength(Handle handle, std::uint64_t length) {
   log.push_back("SetFileLength " + std::to_string(length));
-  if (ScriptedFailure()) {
+  if (ScriptedFailure() != nullptr) {
     return false;
   }
   OpenFile& file = open_.at(handle);
@@ -154,7 +158,7 @@ bool FakePlatform::SetFileLength(Handle handle, std::uint64_t length) {
 bool FakePlatform::CloseHandle(Handle handle) {
   log.emplace_back("CloseHandle");
   open_.erase(handle);
-  return !ScriptedFailure();
+  return ScriptedFailure() == nullptr;
 }
 
 std::uint32_t FakePlatform::GetLastError() { return lastError_; }

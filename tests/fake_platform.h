@@ -34,6 +34,8 @@ class FakePlatform final : public Platform {
   struct Failure {
     std::size_t call;
     std::uint32_t code;
+    // For a write to a data file: the bytes that go out before it fails.
+    std::uint32_t moved = 0;
   };
 
   std::map<std::string, FakeFile> files;
@@ -53,6 +55,8 @@ class FakePlatform final : public Platform {
   std::vector<std::uint32_t> readSizes;
   // At most this many bytes go out per WriteFile call to a data file.
   std::uint32_t writeChunk = UINT32_MAX;
+  // What WriteFile says went out, on success, when it is more than was asked for.
+  std::optional<std::uint32_t> writeClaims;
   // How many of the calls that can fail have been made.
   std::size_t failableCalls = 0;
 
@@ -79,8 +83,8 @@ class FakePlatform final : public Platform {
     std::size_t position = 0;
   };
 
-  // Counts a call that can fail and tells whether the script makes it fail.
-  bool ScriptedFailure();
+  // Counts a call that can fail and gives the scripted failure that it meets, if any.
+  const Failure* ScriptedFailure();
   Handle Refuse(std::uint32_t code);
 
   std::map<Handle, OpenFile> open_;

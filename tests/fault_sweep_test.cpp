@@ -87,10 +87,7 @@ Expected Expect(const Scenario& scenario, const std::vector<std::string>& calls,
       std::find(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(call) + 1,
                 "CreateFileForWriting") != calls.begin() + static_cast<std::ptrdiff_t>(call) + 1;
   const std::string& name = calls[call];
-  std::uint32_t number = code & 0xFFU;
-  if (number == 0) {
-    number = 255;
-  }
+  const std::uint32_t number = testing::NumberOfCode(code);
   if (!outputSide) {
     const std::uint32_t location = name == "CreateFileForReading" ? 1 : name == "ReadFile" ? 2 : 3;
     return {number, location, scenario.oldOutput};

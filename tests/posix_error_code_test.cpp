@@ -5,18 +5,15 @@
 #include <cstring>
 
 #include "error_table.h"
+#include "harness/report_bytes.h"
 
 namespace pair {
 namespace {
 
 using testing::ErrorTable;
+using testing::NumberOfCode;
 using testing::ReadErrorTable;
 
-// The number a code gives: its low 8 bits, and 255 where those are 0.
-std::uint32_t NumberOfCode(std::uint32_t code) {
-  const std::uint32_t number = code & 0xFFU;
-  return number == 0 ? 255 : number;
-}
 
 TEST(PosixErrorCodeTest, EveryErrnoOfTheReadmeTableGivesItsCode) {
   const ErrorTable table = ReadErrorTable(PAIR_README);

@@ -81,9 +81,17 @@ struct CallListCase {
 
 void PrintTo(const CallListCase& c, std::ostream* out) { *out << c.name; }
 
+// The budgets are the release program's: a run by hand that names no program would hold the
+// build's own to figures that are not its.
+constexpr const char* kNoReleaseProgram =
+    "the release program's budget: set PAIR_EXECUTABLE to build/release/src/pair";
+
 class ReleaseSystemCalls : public ::testing::TestWithParam<CallListCase> {};
 
 TEST_P(ReleaseSystemCalls, AreTheExpectedOnes) {
+  if (std::getenv("PAIR_EXECUTABLE") == nullptr) {
+    GTEST_SKIP() << kNoReleaseProgram;
+  }
   const CallListCase& c = GetParam();
   const testing::ScratchDirectory directory;
   testing::WriteFile(directory / "pair.in", c.input);
@@ -164,6 +172,9 @@ Faults RunCountingFaults(const fs::path& directory, const std::string& program) 
 }
 
 TEST(ReleaseBudget, MinorPageFaultsOfAGoodRun) {
+  if (std::getenv("PAIR_EXECUTABLE") == nullptr) {
+    GTEST_SKIP() << kNoReleaseProgram;
+  }
   constexpr int kRuns = 21;
   const std::string program = testing::ProgramUnderTest();
   ASSERT_FALSE(program.empty());

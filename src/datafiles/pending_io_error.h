@@ -10,8 +10,9 @@ namespace pair {
 // a toolchain that emulates it, and tell nothing more.
 extern std::int32_t PendingIoError;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The codes the record sets itself; every other code is the system's. The driver's sequence
-// never meets the first four, which mean an operation on a record in the wrong state.
+// The codes the record sets itself; every other code is the system's. The first three, and 105
+// from an operation, mean an operation on a record in the wrong state, which the driver's
+// sequence never makes; 105 also stands for an output file of no known type.
 inline constexpr std::int32_t kIoRecordNotBound = 102;     // opening a record never bound
 inline constexpr std::int32_t kIoRecordNotOpen = 103;      // closing a record that is not open
 inline constexpr std::int32_t kIoNotOpenForReading = 104;  // reading it

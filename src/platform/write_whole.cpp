@@ -7,8 +7,10 @@ std::uint32_t WriteWhole(Platform& platform, Handle handle, const std::uint8_t* 
   while (count != 0) {
     std::uint32_t written = 0;
     const bool succeeded = platform.WriteFile(handle, bytes, count, written);
-    // More than was asked for cannot have gone out; it is taken as a write that moved nothing.
+    // An answer of more than was asked for says nothing sure: as much as was asked for may have
+    // gone out, and the write counts as one that moved nothing.
     if (written > count) {
+      moved += count;
       return kErrorDiskFull;
     }
     moved += written;

@@ -3,10 +3,13 @@
 namespace pair {
 
 // NOLINTBEGIN(cppcoreguidelines-macro-usage): string literals are joined only by macros.
+// The example is one a user of the system's own shell can type: cmd on Windows.
 #if defined(_WIN32)
 #define PAIR_LINE_END "\r\n"
+#define PAIR_EXAMPLE "  echo 1000> pair.in && pair && type pair.out       (it shows 7069)"
 #else
 #define PAIR_LINE_END "\n"
+#define PAIR_EXAMPLE "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)"
 #endif
 #ifndef PAIR_VERSION
 #error "PAIR_VERSION must be defined by the build"
@@ -20,7 +23,7 @@ const std::string_view kUsageText =
     "N is read from the file pair.in in the current directory, never from the" PAIR_LINE_END
     "command line, and the count is written with CR LF to the file pair.out:" PAIR_LINE_END
     PAIR_LINE_END
-    "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)" PAIR_LINE_END
+    PAIR_EXAMPLE PAIR_LINE_END
     PAIR_LINE_END
     "The first file operation that fails stops the program with a one-line report" PAIR_LINE_END
     "on standard output and its number as exit status." PAIR_LINE_END
@@ -33,6 +36,7 @@ const std::string_view kUsageText =
 
 const std::string_view kVersionText = "pair " PAIR_VERSION PAIR_LINE_END;
 
+#undef PAIR_EXAMPLE
 #undef PAIR_LINE_END
 // NOLINTEND(cppcoreguidelines-macro-usage)
 

@@ -144,9 +144,5 @@ std::size_t Occurrence(const std::vector<TracedCall>& calls, std::size_t index) 
   return occurrence;
 }
 
-std::uint32_t NumberOfCode(std::uint32_t code) {
-  const std::uint32_t number = code % 256;
-  return number == 0 ? 255 : number;
-}
 
 }  // namespace pair::testing::sweep

@@ -118,8 +118,5 @@ void SweepEachCall(
   EXPECT_GT(cases, 0U) << "no call was swept";
 }
 
-// The number a Windows code is reported as: its low 8 bits, and 255 when those are 0, so
-// that no failure ends with the status of success.
-std::uint32_t NumberOfCode(std::uint32_t code);
 
 }  // namespace pair::testing::sweep

@@ -63,10 +63,10 @@ std::vector<Step> Steps(const std::vector<TracedCall>& calls) {
   for (const TracedCall& call : calls) {
     // The program's first own call is the first signal set-up of StartUp; before it, the
     // dynamic loader's calls (glibc) or the static start-up's (musl) are not the program's.
-    if (step == Step::kRuntimeStartUp && call.name == "rt_sigaction" &&
-        call.arguments.rfind("SIGPIPE", 0) == 0) {
-      step = Step::kStartUp;
-    } else if (step == Step::kRuntimeStartUp) {
+    if (step == Step::kRuntimeStartUp) {
+      if (call.name == "rt_sigaction" && call.arguments.rfind("SIGPIPE", 0) == 0) {
+        step = Step::kStartUp;
+      }
     } else if (Opens(call, "pair.in")) {
       step = Step::kOpenInput;
       dataFile = call.ResultNumber();
@@ -162,30 +162,16 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       return CleanOutcome(scenario);
     }
   }
-  const char* output = OutputAfter(scenario, step);
-  switch (step) {
-    case Step::kReadLimit:
-      // A failed read ends the word there; a word already read in part that is not a number stays
-      // error 106, as the record's own table has it. (Each scenario's word starts at byte 0.)
-      for (std::size_t k = 0; k < index; ++k) {
-        if (steps[k] == Step::kReadLimit && calls[k].ResultNumber() > 0 && scenario.status == 106) {
-          number = 106;
-        }
-      }
-      break;
-    case Step::kCreateOutput:
-      // Created without truncating; the truncation comes after the lock.
-      for (std::size_t k = 0; k < index; ++k) {
-        if (steps[k] == Step::kCreateOutput && calls[k].name == "ftruncate") {
-          output = "";
-        }
-      }
-      break;
-    default:
-      break;
+  // A failed read ends the word there; a word already read in part that is not a number stays
+  // error 106, as the record's own table has it. (Each scenario's word starts at byte 0.)
+  for (std::size_t k = 0; k < index && step == Step::kReadLimit; ++k) {
+    if (steps[k] == Step::kReadLimit && calls[k].ResultNumber() > 0 && scenario.status == 106) {
+      number = 106;
+    }
   }
   // With every later write failing, the report's writes fail too, and are ignored.
-  return FailureIn(scenario, step, number, output, persistent && call.name == "write");
+  return FailureIn(scenario, step, number, OutputAfter(scenario, step),
+                   persistent && call.name == "write");
 }
 
 // A failure strace injects: an errno at the call's occurrence, or at it and every later one.

@@ -16,6 +16,7 @@
 #include "harness/call_list.h"
 #include "harness/files.h"
 #include "harness/program_under_test.h"
+#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
 #include "sweep/sweep_rules.h"
 
