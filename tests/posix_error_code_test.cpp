@@ -14,7 +14,6 @@ using testing::ErrorTable;
 using testing::NumberOfCode;
 using testing::ReadErrorTable;
 
-
 TEST(PosixErrorCodeTest, EveryErrnoOfTheReadmeTableGivesItsCode) {
   const ErrorTable table = ReadErrorTable(PAIR_README);
   ASSERT_EQ(table.problem, "");

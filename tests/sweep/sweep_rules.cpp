@@ -144,5 +144,4 @@ std::size_t Occurrence(const std::vector<TracedCall>& calls, std::size_t index) 
   return occurrence;
 }
 
-
 }  // namespace pair::testing::sweep

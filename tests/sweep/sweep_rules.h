@@ -118,5 +118,4 @@ void SweepEachCall(
   EXPECT_GT(cases, 0U) << "no call was swept";
 }
 
-
 }  // namespace pair::testing::sweep
