@@ -269,7 +269,7 @@ constexpr std::string_view kUsage =
     "EXAMPLE\n"
     "\n"
     "The first file operation that fails stops the program with a one-line report\n"
-    "on standard output and its number as exit status.\n"
+    "on standard output and the error number as its exit status.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"

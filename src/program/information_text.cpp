@@ -26,7 +26,7 @@ const std::string_view kUsageText =
     PAIR_EXAMPLE PAIR_LINE_END
     PAIR_LINE_END
     "The first file operation that fails stops the program with a one-line report" PAIR_LINE_END
-    "on standard output and its number as exit status." PAIR_LINE_END
+    "on standard output and the error number as its exit status." PAIR_LINE_END
     PAIR_LINE_END
     "  --help     show this text and exit" PAIR_LINE_END
     "  --version  show the version and exit" PAIR_LINE_END

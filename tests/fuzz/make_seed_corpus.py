@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora: the contents of the ReadCases table of tests/data_file_test.cpp
-for number_reader_fuzzer, each behind a header of split sizes, and a few limits for
-pair_count_fuzzer. Run it again after changing that table."""
+"""Writes the seed corpora: the contents in CONTENTS below, which follow the ReadCases table
+of tests/data_file_test.cpp, for number_reader_fuzzer, each behind a header of split sizes,
+and a few limits for pair_count_fuzzer. Add a word to CONTENTS with its row in that table, and
+run this again."""
 
 import pathlib
 import re
