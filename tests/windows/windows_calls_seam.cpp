@@ -612,20 +612,30 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
   return result;
 }
 
+// A call that answers TRUE or FALSE and moves no bytes: made unless the plan fails it, its code
+// GetLastError's right after it.
+template <typename MakeCall>
+BOOL MakeUnlessPlanned(const Failure* injected, MakeCall makeCall, DWORD& code) {
+  if (injected != nullptr) {
+    code = injected->code;
+    return FALSE;
+  }
+  const BOOL result = makeCall();
+  code = ::GetLastError();
+  return result;
+}
+
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
                       DWORD dwMoveMethod) {
   const Failure* injected = Take(Call::kSetFilePointerEx);
   Writer line = Begin(Call::kSetFilePointerEx);
   line.Handle(hFile).Text(", ").Signed(liDistanceToMove.QuadPart).Text(", ");
   line.Choice(dwMoveMethod, kMoveMethodNames);
-  BOOL result = FALSE;
   DWORD code = 0;
-  if (injected != nullptr) {
-    code = injected->code;
-  } else {
-    result = ::SetFilePointerEx(hFile, liDistanceToMove, lpNewFilePointer, dwMoveMethod);
-    code = ::GetLastError();
-  }
+  const BOOL result = MakeUnlessPlanned(
+      injected,
+      [&] { return ::SetFilePointerEx(hFile, liDistanceToMove, lpNewFilePointer, dwMoveMethod); },
+      code);
   EndBool(line, result, nullptr, code, injected);
   return result;
 }
@@ -634,14 +644,9 @@ BOOL SetEndOfFile(HANDLE hFile) {
   const Failure* injected = Take(Call::kSetEndOfFile);
   Writer line = Begin(Call::kSetEndOfFile);
   line.Handle(hFile);
-  BOOL result = FALSE;
   DWORD code = 0;
-  if (injected != nullptr) {
-    code = injected->code;
-  } else {
-    result = ::SetEndOfFile(hFile);
-    code = ::GetLastError();
-  }
+  const BOOL result = MakeUnlessPlanned(
+      injected, [&] { return ::SetEndOfFile(hFile); }, code);
   EndBool(line, result, nullptr, code, injected);
   return result;
 }
@@ -650,14 +655,9 @@ BOOL CloseHandle(HANDLE hObject) {
   const Failure* injected = Take(Call::kCloseHandle);
   Writer line = Begin(Call::kCloseHandle);
   line.Handle(hObject);
-  BOOL result = FALSE;
   DWORD code = 0;
-  if (injected != nullptr) {
-    code = injected->code;
-  } else {
-    result = ::CloseHandle(hObject);
-    code = ::GetLastError();
-  }
+  const BOOL result = MakeUnlessPlanned(
+      injected, [&] { return ::CloseHandle(hObject); }, code);
   // A closed handle's value may come back from the next open, under another name.
   if (result != FALSE) {
     DropLabel(hObject);
