@@ -575,7 +575,8 @@ TEST(EndToEndConcurrencyTest, SimultaneousRunsNeverTearTheOutput) {
         ++succeeded;
         EXPECT_EQ(outcome.standardOutput, "") << "round " << round;
       } else {
-        EXPECT_EQ(outcome.status, 32) << "round " << round;
+        EXPECT_EQ(outcome.status, 32)
+            << "round " << round << ", standard error: " << outcome.standardError;
         EXPECT_EQ(outcome.standardOutput, ReportBytes(32, 4)) << "round " << round;
       }
     }
