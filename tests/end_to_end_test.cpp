@@ -5,6 +5,7 @@
 // concurrency case.
 
 #include <fcntl.h>
+#include <sys/personality.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -530,6 +531,20 @@ TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
   EXPECT_EQ(outcome.status, 32);
   EXPECT_EQ(outcome.standardOutput, ReportBytes(32, 4));
   EXPECT_EQ(ReadFile(workspace / "pair.out"), kOldOutput);
+}
+
+// Every Wine start is made so; a run with the layout fixed has the kernel's randomisation off.
+TEST(EndToEndHarnessTest, AFixedLayoutRunHasAddressRandomisationOff) {
+  const ScratchDirectory workspace;
+  for (const bool fixed : {false, true}) {
+    const Outcome outcome = testing::Run({.command = {"cat", "/proc/self/personality"},
+                                          .directory = workspace.path(),
+                                          .fixedAddresses = fixed});
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    ASSERT_EQ(outcome.status, 0) << outcome.standardError;
+    const unsigned long personality = std::stoul(outcome.standardOutput, nullptr, 16);
+    EXPECT_EQ((personality & ADDR_NO_RANDOMIZE) != 0, fixed) << outcome.standardOutput;
+  }
 }
 
 // The rounds of the concurrency case: fewer where each run is emulated and slow.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,14 @@ bool HideDevices(const std::string& uidMap, const std::string& gidMap) {
   }
   if (setup.umask) {
     ::umask(*setup.umask);
+  }
+  if (setup.fixedAddresses) {
+    // 0xffffffff asks for the current personality and changes nothing.
+    const int current = ::personality(0xffffffff);
+    if (current == -1 ||
+        ::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1) {
+      ::_exit(kChildRandomAddresses);
+    }
   }
   if (::chdir(setup.directory.c_str()) != 0) {
     ::_exit(kChildNoDirectory);

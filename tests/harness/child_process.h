@@ -44,6 +44,9 @@ struct ChildSetup {
   // by then.
   std::optional<std::chrono::milliseconds> timeOut = std::nullopt;
   const Gate* gate = nullptr;
+  // The kernel lays the run out at the same addresses each time: Wine, as Debian ships it, has
+  // no preloader, and a randomly placed heap can take the address of its shared user data.
+  bool fixedAddresses = false;
 };
 
 // The exit statuses of a child whose set-up failed before the exec. None is a status that a
@@ -55,7 +58,8 @@ inline constexpr int kChildNoStandardInput = 122;    // /dev/null could not beco
 inline constexpr int kChildNoFileSizeLimit = 123;
 inline constexpr int kChildStillPrivileged = 124;  // the change to nobody failed
 inline constexpr int kChildNotAsAsked = 125;  // a descriptor to close, or /dev/null, still there
-inline constexpr int kChildNoProgram = 127;   // the exec failed
+inline constexpr int kChildRandomAddresses = 126;  // the layout could not be fixed
+inline constexpr int kChildNoProgram = 127;        // the exec failed
 
 // A child that has been started and not yet waited for.
 struct Started {

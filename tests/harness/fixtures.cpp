@@ -51,6 +51,7 @@ HeldByWindowsProcess::HeldByWindowsProcess(const fs::path& directory, const char
   setup.command = {runner, fs::absolute(holder).string(), name, "60"};
   setup.directory = directory;
   setup.errorWithOutput = true;
+  setup.fixedAddresses = true;
   holder_ = Start(setup);
   std::string said;
   std::array<char, 64> buffer{};

@@ -81,6 +81,7 @@ Started StartProgram(const fs::path& directory, ChildSetup setup,
   setup.command = ProgramCommand();
   setup.command.insert(setup.command.end(), arguments.begin(), arguments.end());
   setup.directory = directory;
+  setup.fixedAddresses = Runner() == RunnerKind::kWine;
   return Start(setup);
 }
 
@@ -93,6 +94,7 @@ Outcome RunProgram(const fs::path& directory, ChildSetup setup,
   setup.command = copy.Command();
   setup.command.insert(setup.command.end(), arguments.begin(), arguments.end());
   setup.directory = directory;
+  setup.fixedAddresses = Runner() == RunnerKind::kWine;
   return Run(setup);
 }
 

@@ -9,9 +9,10 @@ if(PAIR_WINDOWS_LAYER_TEST)
   if(NOT PAIR_WINDOWS_EXECUTABLE OR NOT DEFINED wine_environment OR NOT PAIR_SEAM_EXECUTABLE)
     message(FATAL_ERROR "PAIR_WINDOWS_LAYER_TEST runs beside the Wine suite, which needs PAIR_WINDOWS_EXECUTABLE and PAIR_SEAM_EXECUTABLE")
   endif()
-  add_test(NAME ${PAIR_WINE_SUITE}.WindowsLayer COMMAND ${PAIR_WINE64} ${PAIR_WINDOWS_LAYER_TEST})
+  add_test(NAME ${PAIR_WINE_SUITE}.WindowsLayer
+    COMMAND ${PAIR_SETARCH} -R ${PAIR_WINE64} ${PAIR_WINDOWS_LAYER_TEST})
   add_test(NAME ${PAIR_WINE_SUITE}.SeamProgram
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/seam_program_test.sh ${PAIR_WINE64}
+    COMMAND ${PAIR_SETARCH} -R ${CMAKE_CURRENT_LIST_DIR}/seam_program_test.sh ${PAIR_WINE64}
             ${PAIR_SEAM_EXECUTABLE})
   # A missing program fails its test alone, not the start of the server for every case.
   set_tests_properties(${PAIR_WINE_SUITE}.WindowsLayer PROPERTIES
