@@ -45,7 +45,7 @@ struct ChildSetup {
   std::optional<std::chrono::milliseconds> timeOut = std::nullopt;
   const Gate* gate = nullptr;
   // The kernel lays the run out at the same addresses each time: Wine, as Debian ships it, has
-  // no preloader, and a randomly placed heap can take the address of its shared user data.
+  // no preloader, and a random layout now and then takes the address of its shared user data.
   bool fixedAddresses = false;
 };
 
