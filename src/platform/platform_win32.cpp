@@ -73,13 +73,13 @@ bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_
 bool WindowsPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
                                 std::uint32_t& bytesWritten) {
   DWORD written = 0;
-  if (windows::WriteFile(ToNative(handle), buffer, count, &written, nullptr) == FALSE) {
+  const BOOL done = windows::WriteFile(ToNative(handle), buffer, count, &written, nullptr);
+  // After a failure too, those that went out: the record cuts a file on disk back by them.
+  bytesWritten = written;
+  if (done == FALSE) {
     KeepLastError();
-    // Those that went out before the failure: the record cuts a file on disk back by them.
-    bytesWritten = written;
     return false;
   }
-  bytesWritten = written;
   return true;
 }
 
