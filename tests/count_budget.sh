@@ -2,8 +2,9 @@
 # count_budget.sh VALGRIND PROGRAM INSTRUCTIONS: runs PROGRAM once at the top of the range
 # under callgrind, counting only the instructions of pair::CountPairs(int) and what it calls,
 # and fails when they are more than twice INSTRUCTIONS, the count's figure of today
-# (docs/performance.md). The figure does not vary from run to run; a walk that takes a wrong
-# turn and still counts exactly costs many times more.
+# (docs/performance.md). The figure does not vary from run to run; a count that sums more rows
+# than it needs and still counts exactly costs many times more. The release program's whole
+# run has a closer budget (whole_run_budget.sh).
 set -euo pipefail
 valgrind=$1
 program=$(realpath "$2")
@@ -14,8 +15,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '2147483647\r\n' >pair.in
 
-# The one function by its full name: a pattern that also matched CountPairsWithStack would
-# toggle the collection off again on the way in.
+# The one function by its full name: a pattern such as pair::CountPairs* would also match any
+# function of that prefix that it calls, whose nested toggle turns the collection off again.
 status=0
 "$valgrind" --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
   --toggle-collect='pair::CountPairs(int)' "$program" </dev/null >stdout 2>valgrind.log || status=$?

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "references/pair_count_by_definition.h"
 #include "references/plain_divisor_sum.h"
@@ -38,9 +37,9 @@ TEST(PairCountTest, EqualsTheCountByDefinition) {
   EXPECT_EQ(CountPairs(INT32_MIN), 0);
 }
 
-TEST(PairCountTest, EqualsTheDivisorSumWhereTheWalkTakesOver) {
-  // The walk starts where 6 * cbrt(n) falls below sqrt(n), near 46656; cover its first
-  // limits densely, then sample the rest of the range.
+TEST(PairCountTest, EqualsThePlainDivisorSum) {
+  // Densely over 30 square roots, so that the rows left after the turns of eight take every
+  // number from 0 to 7; then sampled over the rest of the range, and the top 300 limits.
   for (std::int32_t limit = 46000; limit <= 60000; ++limit) {
     ASSERT_EQ(CountPairs(limit), PlainDivisorSum(limit)) << limit;
   }
@@ -55,13 +54,15 @@ TEST(PairCountTest, EqualsTheDivisorSumWhereTheWalkTakesOver) {
   }
 }
 
-TEST(PairCountTest, AFullWalkStackFallsBackToThePlainSum) {
-  std::vector<HullStep> stack(1024);
-  for (const std::int32_t limit : {46656, 1000000, 98765432, 2147483647}) {
-    const std::int64_t expected = CountPairs(limit);
-    for (std::size_t capacity = 2; capacity <= 12; ++capacity) {
-      EXPECT_EQ(CountPairsWithStack(limit, std::span(stack.data(), capacity)), expected)
-          << limit << " with a stack of " << capacity;
+TEST(PairCountTest, QuotientsNextToAnIntegerAtTheTop) {
+  // A quotient n / y falls nearest to an integer from above where y divides n, and from below
+  // where y divides n + 1; the larger n and y, the nearer in double precision. These are the
+  // largest such limits for the top 100 rows of the range.
+  const std::int32_t topRow = 46340;  // isqrt(INT32_MAX)
+  for (std::int32_t row = topRow; row > topRow - 100; --row) {
+    const std::int32_t multiple = INT32_MAX / row * row;
+    for (const std::int32_t limit : {multiple, multiple - 1}) {
+      ASSERT_EQ(CountPairs(limit), PlainDivisorSum(limit)) << limit << ", row " << row;
     }
   }
 }

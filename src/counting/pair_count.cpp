@@ -1,15 +1,14 @@
 #include "counting/pair_count.h"
 
-#include <array>
-
 namespace pair {
 
 // The count is the divisor sum D(n) = sum of floor(n/i) for i = 1..n, the lattice points
 // (x, y) with x, y >= 1 and xy <= n. By the symmetry of the hyperbola xy = n,
 // D(n) = 2 * T - s * s, where s = isqrt(n) and T = sum of floor(n/y) for y = 1..s.
-// T is taken in two parts: the rows y from s down to a cutoff of a few times n^(1/3) by
-// walking the convex hull of the lattice points above the hyperbola, where each hull edge
-// covers many rows at once; the rows below the cutoff one by one.
+// T is summed row by row, four rows to a division. No branch turns on the limit but the
+// ends of the loops, and a run counts once, cold, with nothing learnt: below 2^31 this costs
+// less than walking the convex hull of the lattice points above the hyperbola, whose n^(1/3)
+// steps each turn on the data (docs/performance.md).
 
 namespace {
 
@@ -24,125 +23,69 @@ std::int64_t IntegerSquareRoot(std::int64_t n) {
   return root;
 }
 
-std::int64_t IntegerCubeRoot(std::int64_t n) {
-  std::int64_t root = 0;
-  for (std::int64_t bit = std::int64_t{1} << 11; bit != 0; bit >>= 1) {
-    const std::int64_t candidate = root + bit;
-    if (candidate * candidate * candidate <= n) {
-      root = candidate;
-    }
-  }
-  return root;
-}
-
-// Two lanes of double precision: where the processor has vector division, two rows cost one
-// division instead of two.
+// Two lanes of double precision: where the processor has vector division, one division
+// serves both lanes.
 using DoublePair = double __attribute__((vector_size(16)));
-using IntegerPair = std::int64_t __attribute__((vector_size(16)));
+using IntegerPair = std::int32_t __attribute__((vector_size(8)));
 
-// The sum of floor(n/y) for y = 1..rows, for n < 2^31 and rows < 2^22. The quotient in double
-// precision is off by less than n * 2^-53 < 2^-22, while a quotient that is no integer lies at
-// least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly.
-std::int64_t SumOfQuotients(std::int64_t n, std::int64_t rows) {
-  const auto dividend = static_cast<double>(n);
-  const DoublePair dividends = {dividend, dividend};
-  DoublePair divisors = {1.0, 2.0};
-  IntegerPair sums = {0, 0};
-  std::int64_t y = 1;
-  for (; y < rows; y += 2) {
-    sums += __builtin_convertvector(dividends / divisors, IntegerPair);
-    divisors += 2.0;
-  }
-  std::int64_t sum = sums[0] + sums[1];
-  if (y == rows) {
-    sum += static_cast<std::int64_t>(dividend / static_cast<double>(y));
-  }
-  return sum;
+// sums += the quotients, each below 2^31, truncated to integers. By reference: a vector passed
+// by value would change the calling convention on the targets without SSE.
+void AddTruncated(DoublePair& sums, const DoublePair& quotients) {
+  sums += __builtin_convertvector(__builtin_convertvector(quotients, IntegerPair), DoublePair);
 }
 
-// Below this many times n^(1/3) the rows are summed one by one; measured fastest near 6.
-constexpr std::int64_t kCutoffFactor = 6;
+// The sum of floor(n/y) for y = 1..rows, for 1 <= n < 2^31 and rows <= isqrt(n) < 2^16.
+//
+// Rows a and b = a + 1 share a division: with m = n + 1/2 and r = m / (a * b), b * r = m / a
+// and a * r = m / b. Each m / y is floor(n / y) + (n mod y + 1/2) / y, at least 1 / (2y) from
+// every integer, so truncating any value nearer to it than that gives floor(n / y). The
+// value computed is far nearer:
+// - m and a * b < 2^32 are exact in double precision;
+// - the division and the product round once each, by at most 2^-53 of the result (x87's
+//   extended precision by less, and then at most once more to double: under 2^-52 in all),
+//   so b * r is off by less than (m / a) * 2^-50 < 2^31 * 2^-50 / a = 2^-19 / a;
+// - the truncated quotients are integers below 2^31 and their sum stays below 2^36: exact in
+//   double precision too.
+std::int64_t SumOfQuotients(std::int64_t n, std::int64_t rows) {
+  const double dividend = static_cast<double>(n) + 0.5;
+  const DoublePair dividends = {dividend, dividend};
+  // Eight rows a turn, in two pairs of lanes: (a, b) and (c, d) with b = a + 1, d = c + 1.
+  DoublePair a = {1.0, 3.0};
+  DoublePair b = {2.0, 4.0};
+  DoublePair c = {5.0, 7.0};
+  DoublePair d = {6.0, 8.0};
+  DoublePair sums = {0.0, 0.0};
+  DoublePair moreSums = {0.0, 0.0};
+  std::int64_t y = 1;
+  for (; y + 7 <= rows; y += 8) {
+    const DoublePair overAB = dividends / (a * b);
+    const DoublePair overCD = dividends / (c * d);
+    AddTruncated(sums, b * overAB);
+    AddTruncated(moreSums, a * overAB);
+    AddTruncated(sums, d * overCD);
+    AddTruncated(moreSums, c * overCD);
+    a += 8.0;
+    b += 8.0;
+    c += 8.0;
+    d += 8.0;
+  }
+  double sum = sums[0] + sums[1] + moreSums[0] + moreSums[1];
+  // The last rows, fewer than eight, one division each.
+  for (; y <= rows; ++y) {
+    sum += static_cast<double>(static_cast<std::int32_t>(dividend / static_cast<double>(y)));
+  }
+  return static_cast<std::int64_t>(sum);
+}
 
 }  // namespace
 
-std::int64_t CountPairsWithStack(std::int32_t limit, std::span<HullStep> stack) {
+std::int64_t CountPairs(std::int32_t limit) {
   if (limit < 1) {
     return 0;
   }
   const std::int64_t n = limit;
   const std::int64_t root = IntegerSquareRoot(n);
-  const std::int64_t cutoff = kCutoffFactor * IntegerCubeRoot(n);
-  if (cutoff >= root || stack.size() < 2) {
-    return 2 * SumOfQuotients(n, root) - root * root;
-  }
-
-  // With x > 0, a point at y <= 0 gives x * y <= 0 and so counts as below, as it should.
-  const auto above = [n](std::int64_t x, std::int64_t y) { return x * y > n; };
-  // The hyperbola at x is no steeper than the direction (dx, dy): n / x^2 <= dy / dx.
-  const auto flatter = [n](std::int64_t x, std::int64_t dx, std::int64_t dy) {
-    return x * x * dy >= n * dx;
-  };
-
-  // (x, y) is the lowest lattice point above the hyperbola in column x; rows y-1 down to the
-  // end of the walk are counted in `upper`.
-  std::int64_t x = n / root;
-  std::int64_t y = n / x + 1;
-  std::int64_t upper = 0;
-  std::size_t top = 0;
-  stack[top++] = {1, 0};
-  stack[top++] = {1, 1};
-  while (true) {
-    HullStep left = stack[--top];
-    while (above(x + left.dx, y - left.dy)) {
-      // The lattice points strictly left of the edge, row by row, by Pick's theorem.
-      upper += x * left.dy + (left.dy + 1) * (left.dx - 1) / 2;
-      x += left.dx;
-      y -= left.dy;
-    }
-    if (y <= cutoff) {
-      break;
-    }
-    // The next edge is flatter: drop the steeper directions that now lead below the curve,
-    // then search between the last of them and the stack's top, Stern-Brocot fashion.
-    HullStep right = left;
-    while (true) {
-      left = stack[top - 1];
-      if (above(x + left.dx, y - left.dy)) {
-        break;
-      }
-      right = left;
-      --top;
-    }
-    bool full = false;
-    while (true) {
-      const HullStep middle = {left.dx + right.dx, left.dy + right.dy};
-      if (above(x + middle.dx, y - middle.dy)) {
-        if (top == stack.size()) {
-          full = true;
-          break;
-        }
-        stack[top++] = middle;
-        left = middle;
-      } else {
-        if (flatter(x + middle.dx, left.dx, left.dy)) {
-          break;
-        }
-        right = middle;
-      }
-    }
-    if (full) {
-      break;
-    }
-  }
-  // The rows below the walk's end, one by one.
-  return 2 * (upper + SumOfQuotients(n, y - 1)) - root * root;
-}
-
-std::int64_t CountPairs(std::int32_t limit) {
-  // The walk has needed fewer than 256 entries for every limit tried; more only costs time.
-  // Every entry is written before it is read.
-  std::array<HullStep, 1024> stack;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  return CountPairsWithStack(limit, stack);
+  return 2 * SumOfQuotients(n, root) - root * root;
 }
 
 }  // namespace pair

@@ -1,10 +1,9 @@
-// Checks CountPairs for any 32-bit limit against the divisor sum taken plainly, against the
-// count by definition for small limits, and CountPairsWithStack for small stack capacities.
+// Checks CountPairs for any 32-bit limit against the divisor sum taken plainly, and against the
+// count by definition for small limits.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "counting/pair_count.h"
 #include "references/pair_count_by_definition.h"
@@ -25,8 +24,7 @@ constexpr std::int32_t kLargestLimitByDefinition = 1000;
 
 }  // namespace
 
-// Input: 4 bytes, the limit as a little-endian int32; an optional fifth byte picks a stack
-// capacity from 2 to 65 for CountPairsWithStack.
+// Input: 4 bytes, the limit as a little-endian int32; any more are not read.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return 0;
@@ -47,13 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t byDefinition = pair::reference::CountPairsByDefinition(limit);
     if (count != byDefinition) {
       Fail("CountPairs against CountPairsByDefinition", limit, count, byDefinition);
-    }
-  }
-  if (size >= 5) {
-    std::vector<pair::HullStep> stack(2U + data[4] % 64U);
-    const std::int64_t withStack = pair::CountPairsWithStack(limit, stack);
-    if (withStack != plain) {
-      Fail("CountPairsWithStack", limit, withStack, plain);
     }
   }
   return 0;
