@@ -28,6 +28,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 count=
 for ((round = 0; round < rounds; ++round)); do
   for ((step = 0; step < ${#programs[@]}; ++step)); do
@@ -43,7 +44,8 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 
-echo "the first call at $limit (count $count), $rounds rounds, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "the first call at $limit (count $count), $rounds rounds, load average $load before," \
+  "$(cut -d' ' -f1-3 /proc/loadavg) after"
 printf '%-16s %12s %12s %12s\n' program "median (us)" "q1 (us)" "q3 (us)"
 for ((index = 0; index < ${#programs[@]}; ++index)); do
   sort -n "$work/$index" | awk -v name="${names[index]}" '
