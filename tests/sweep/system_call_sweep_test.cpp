@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "error_table.h"
+#include "docs/error_table.h"
 #include "harness/files.h"
-#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
 #include "harness/traced_run.h"
+#include "references/report_bytes.h"
 #include "sweep/sweep_rules.h"
 
 namespace pair::testing::sweep {

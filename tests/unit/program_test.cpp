@@ -11,22 +11,23 @@
 #include <utility>
 #include <vector>
 
-#include "fake_platform.h"
+#include "fake/fake_platform.h"
+#include "fake/run_over_fake.h"
 #include "program/information_text.h"
-#include "run_program.h"
+#include "references/report_bytes.h"
 
 namespace pair {
 namespace {
 
+using reference::ReportBytes;
 using testing::FakePlatform;
-using testing::ReportBytes;
-using testing::RunProgram;
+using testing::RunOverFake;
 
 TEST(ProgramTest, ASuccessfulRunWritesTheCountAndNothingElse) {
   FakePlatform fake;
   fake.files["pair.in"].content = "1000\r\n";
   fake.files["pair.out"].content = "an old and much longer content\r\n";
-  const auto result = RunProgram(fake);
+  const auto result = RunOverFake(fake);
   EXPECT_EQ(result.status, 0U);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(fake.files["pair.out"].content, "7069\r\n");
@@ -57,7 +58,7 @@ TEST(ProgramTest, CountsForEveryLimitTheReaderAccepts) {
   for (const auto& [input, output] : cases) {
     FakePlatform fake;
     fake.files["pair.in"].content = input;
-    EXPECT_EQ(RunProgram(fake).status, 0U) << input;
+    EXPECT_EQ(RunOverFake(fake).status, 0U) << input;
     EXPECT_EQ(fake.files["pair.out"].content, output) << input;
   }
 }
@@ -86,7 +87,7 @@ TEST(ProgramTest, TheFirstFailureStopsTheRunWithItsNumberAndLocation) {
     FakePlatform fake;
     fake.files["pair.in"].content = "10\r\n";
     fake.failure = FakePlatform::Failure{c.failingCall, c.code};
-    const auto result = RunProgram(fake);
+    const auto result = RunOverFake(fake);
     EXPECT_EQ(result.status, c.number) << "call " << c.failingCall << " code " << c.code;
     if (c.location == 0) {
       // A broken pipe only ends the input: the run goes on with limit 0.
@@ -118,7 +119,7 @@ TEST(ProgramTest, EachCheckHasItsOwnLocation) {
   // One failure for each of the six checks: open, read, close, create, write, close.
   std::set<std::uint32_t> locations;
   const auto location = [&](FakePlatform& fake) {
-    const auto result = RunProgram(fake);
+    const auto result = RunOverFake(fake);
     EXPECT_EQ(result.standardOutput.size(), 32U);
     const std::uint32_t value =
         static_cast<std::uint32_t>(std::stoul(result.standardOutput.substr(21, 8), nullptr, 16));
@@ -156,7 +157,7 @@ TEST(ProgramTest, EachCheckHasItsOwnLocation) {
 TEST(ProgramTest, AReportWithNoStandardOutputStillEndsWithItsNumber) {
   FakePlatform fake;
   fake.standardOutputUsable = false;
-  const auto result = RunProgram(fake);
+  const auto result = RunOverFake(fake);
   EXPECT_EQ(result.status, 2U);
   EXPECT_EQ(result.standardOutput, "");
   // Nothing is written to a handle that is none.
@@ -173,7 +174,7 @@ TEST(ProgramTest, HelpAndVersionArePrintedWithoutTouchingAnyFile) {
     FakePlatform fake;
     fake.files["pair.in"].content = "1000\r\n";
     fake.files["pair.out"].content = "old\r\n";
-    const auto result = RunProgram(fake, request);
+    const auto result = RunOverFake(fake, request);
     EXPECT_EQ(result.status, 0U) << text;
     EXPECT_EQ(result.standardOutput, text);
     const std::vector<std::string> expected = {
@@ -206,7 +207,7 @@ TEST(ProgramTest, AHelpTextThatDoesNotGetOutEndsWithTheNumberOfTheFailure) {
     fake.standardOutputUsable = c.usable;
     fake.standardOutputFailure = c.failure;
     fake.standardOutputChunk = c.chunk;
-    const auto result = RunProgram(fake, CommandLineRequest::kHelp);
+    const auto result = RunOverFake(fake, CommandLineRequest::kHelp);
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(result.standardOutput, c.status == 0 ? kUsageText : "") << c.name;
     EXPECT_TRUE(fake.files.empty()) << c.name;

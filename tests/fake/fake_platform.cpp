@@ -1,4 +1,4 @@
-#include "fake_platform.h"
+#include "fake/fake_platform.h"
 
 #include <algorithm>
 

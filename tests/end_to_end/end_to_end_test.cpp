@@ -28,14 +28,15 @@
 #include "harness/files.h"
 #include "harness/fixtures.h"
 #include "harness/program_under_test.h"
-#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
 #include "references/plain_divisor_sum.h"
+#include "references/report_bytes.h"
 
 namespace pair {
 namespace {
 
 namespace fs = std::filesystem;
+using reference::ReportBytes;
 using testing::Applies;
 using testing::ChildSetup;
 using testing::kEverywhere;
@@ -43,7 +44,6 @@ using testing::kLinuxOnly;
 using testing::kOldOutput;
 using testing::Outcome;
 using testing::ReadFile;
-using testing::ReportBytes;
 using testing::RunProgram;
 using testing::ScratchDirectory;
 using testing::StandardOutput;

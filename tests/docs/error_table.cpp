@@ -1,4 +1,4 @@
-#include "error_table.h"
+#include "docs/error_table.h"
 
 #include <cerrno>
 #include <cstring>

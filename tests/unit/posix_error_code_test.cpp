@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "error_table.h"
-#include "harness/report_bytes.h"
+#include "docs/error_table.h"
+#include "references/report_bytes.h"
 
 namespace pair {
 namespace {
 
+using reference::NumberOfCode;
 using testing::ErrorTable;
-using testing::NumberOfCode;
 using testing::ReadErrorTable;
 
 TEST(PosixErrorCodeTest, EveryErrnoOfTheReadmeTableGivesItsCode) {

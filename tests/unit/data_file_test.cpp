@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datafiles/pending_io_error.h"
-#include "fake_platform.h"
+#include "fake/fake_platform.h"
 
 namespace pair {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pair::testing {
+namespace pair::reference {
 
 // The number a Windows code is reported as, worked out apart from the program: its low 8 bits,
 // and 255 when those are 0, so that no failure ends with the status of success.
@@ -22,4 +22,4 @@ inline std::string ReportBytes(std::uint32_t number, std::uint32_t location) {
   return std::string(text.data(), 29) + std::string("\0\r\n", 3);
 }
 
-}  // namespace pair::testing
+}  // namespace pair::reference

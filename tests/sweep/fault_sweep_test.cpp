@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "run_program.h"
+#include "fake/fake_platform.h"
+#include "fake/run_over_fake.h"
+#include "references/report_bytes.h"
 
 namespace pair {
 namespace {
 
+using reference::ReportBytes;
 using testing::FakePlatform;
-using testing::ReportBytes;
-using testing::RunProgram;
+using testing::RunOverFake;
 
 // A way the files can stand before a run.
 struct Scenario {
@@ -87,7 +88,7 @@ Expected Expect(const Scenario& scenario, const std::vector<std::string>& calls,
       std::find(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(call) + 1,
                 "CreateFileForWriting") != calls.begin() + static_cast<std::ptrdiff_t>(call) + 1;
   const std::string& name = calls[call];
-  const std::uint32_t number = testing::NumberOfCode(code);
+  const std::uint32_t number = reference::NumberOfCode(code);
   if (!outputSide) {
     const std::uint32_t location = name == "CreateFileForReading" ? 1 : name == "ReadFile" ? 2 : 3;
     return {number, location, scenario.oldOutput};
@@ -115,7 +116,7 @@ TEST(FaultSweepTest, EveryFailingCallStopsTheRunAtTheNextCheck) {
   for (const Scenario& scenario : kScenarios) {
     FakePlatform clean;
     Prepare(scenario, clean);
-    ASSERT_EQ(RunProgram(clean).status, 0U) << scenario.name;
+    ASSERT_EQ(RunOverFake(clean).status, 0U) << scenario.name;
     ASSERT_EQ(clean.files["pair.out"].content, scenario.output) << scenario.name;
     const std::vector<std::string> calls = FailableCalls(clean.log);
     ASSERT_EQ(calls.size(), clean.failableCalls) << scenario.name;
@@ -129,7 +130,7 @@ TEST(FaultSweepTest, EveryFailingCallStopsTheRunAtTheNextCheck) {
         FakePlatform fake;
         Prepare(scenario, fake);
         fake.failure = FakePlatform::Failure{call, code};
-        const auto result = RunProgram(fake);
+        const auto result = RunOverFake(fake);
         const Expected expected = Expect(scenario, calls, call, code);
         EXPECT_EQ(result.status, expected.number) << what;
         EXPECT_EQ(result.standardOutput, ReportBytes(expected.number, expected.location)) << what;
@@ -166,14 +167,14 @@ TEST(FaultSweepTest, AnUnknownFileTypeOrABrokenPipeAreNoSystemFailures) {
   // GetFileType answering 0 with no code behind it.
   FakePlatform clean;
   Prepare(kScenarios[1], clean);
-  ASSERT_EQ(RunProgram(clean).status, 0U);
+  ASSERT_EQ(RunOverFake(clean).status, 0U);
   const std::vector<std::string> calls = FailableCalls(clean.log);
   const auto fileType = std::find(calls.begin(), calls.end(), "GetFileType");
   ASSERT_NE(fileType, calls.end());
   FakePlatform unknown;
   Prepare(kScenarios[1], unknown);
   unknown.failure = FakePlatform::Failure{static_cast<std::size_t>(fileType - calls.begin()), 0};
-  const auto result = RunProgram(unknown);
+  const auto result = RunOverFake(unknown);
   EXPECT_EQ(result.status, 105U);
   EXPECT_EQ(result.standardOutput, ReportBytes(105, 4));
   EXPECT_EQ(unknown.files["pair.out"].content, "");
@@ -182,7 +183,7 @@ TEST(FaultSweepTest, AnUnknownFileTypeOrABrokenPipeAreNoSystemFailures) {
   FakePlatform pipe;
   Prepare(kScenarios[2], pipe);  // reads of 2: "  ", "10", "00", " "
   pipe.failure = FakePlatform::Failure{3, 109};
-  EXPECT_EQ(RunProgram(pipe).status, 0U);
+  EXPECT_EQ(RunOverFake(pipe).status, 0U);
   EXPECT_EQ(pipe.files["pair.out"].content, "27\r\n");  // the limit read as 10
 }
 

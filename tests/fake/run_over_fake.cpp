@@ -1,11 +1,11 @@
-#include "run_program.h"
+#include "fake/run_over_fake.h"
 
 #include "datafiles/pending_io_error.h"
 #include "program/program.h"
 
 namespace pair::testing {
 
-RunResult RunProgram(FakePlatform& platform, CommandLineRequest request) {
+RunResult RunOverFake(FakePlatform& platform, CommandLineRequest request) {
   PendingIoError = 0;
   Program program{platform};
   try {

@@ -1,4 +1,4 @@
-#include "platform/write_whole.h"
+#include "datafiles/write_whole.h"
 
 namespace pair {
 

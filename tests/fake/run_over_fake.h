@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fake_platform.h"
-#include "harness/report_bytes.h"
+#include "fake/fake_platform.h"
 #include "program/command_line.h"
 
 namespace pair::testing {
@@ -15,6 +14,7 @@ struct RunResult {
 };
 
 // Runs the whole program over the fake, as a new process would start.
-RunResult RunProgram(FakePlatform& platform, CommandLineRequest request = CommandLineRequest::kRun);
+RunResult RunOverFake(FakePlatform& platform,
+                      CommandLineRequest request = CommandLineRequest::kRun);
 
 }  // namespace pair::testing

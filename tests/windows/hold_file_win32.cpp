@@ -10,10 +10,12 @@
 #endif
 #include <windows.h>
 
+#include <array>
+
 namespace {
 
 void Say(DWORD which, const char* text) {
-  const HANDLE out = ::GetStdHandle(which);
+  HANDLE out = ::GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) {
     return;
   }
@@ -26,8 +28,8 @@ void Say(DWORD which, const char* text) {
 }
 
 void SayOpenFailure(DWORD code) {
-  char digits[11] = {};
-  char* first = digits + sizeof(digits) - 1;
+  std::array<char, 11> digits = {};
+  char* first = digits.data() + digits.size() - 1;
   do {
     *--first = static_cast<char>('0' + code % 10);
     code /= 10;
@@ -69,8 +71,8 @@ int main(int argc, char** argv) {
   }
   // FILE_SHARE_READ, as pair itself shares its output: a writer is then refused whatever
   // access it asks for, and a reader is still let in.
-  const HANDLE file = ::CreateFileA(argv[1], GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileA(argv[1], GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     SayOpenFailure(::GetLastError());
     return 1;

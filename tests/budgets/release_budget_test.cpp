@@ -20,9 +20,9 @@
 
 #include "harness/files.h"
 #include "harness/program_under_test.h"
-#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
 #include "harness/traced_run.h"
+#include "references/report_bytes.h"
 
 extern char** environ;
 
@@ -124,8 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ReleaseSystemCalls,
     ::testing::Values(
         CallListCase{"GoodRun", {}, "2147483647\r\n", "good_run.txt", 0, "", "46475828386\r\n"},
-        CallListCase{
-            "FailingRun", {}, "abc", "failing_run.txt", 106, testing::ReportBytes(106, 2), nullptr},
+        CallListCase{"FailingRun",
+                     {},
+                     "abc",
+                     "failing_run.txt",
+                     106,
+                     reference::ReportBytes(106, 2),
+                     nullptr},
         // Beside a "pair.in", and with no file opened at all.
         CallListCase{"VersionRun",
                      {"--version"},
