@@ -65,8 +65,8 @@ bool PosixPlatform::Lock(int descriptor, short type) {
     lastError_ = kErrorSharingViolation;
     return false;
   }
-  // A file system without locks: go on without them.
-  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+  // A file system without locks, or a kernel or sandbox without the call: go on without them.
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) {
     return true;
   }
   lastError_ = WindowsCodeForErrno(error);

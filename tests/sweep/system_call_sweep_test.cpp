@@ -110,7 +110,7 @@ std::vector<int> ErrnosFor(const TracedCall& call, Step step) {
     return {EIO, ENOMEM, EOVERFLOW};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_OFD_SETLK") {
-    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOMEM, EIO, ENODEV};
+    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOSYS, ENOMEM, EIO, ENODEV};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_DUPFD") {
     return {EMFILE, EINVAL};
@@ -157,8 +157,8 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
     if (error == EAGAIN || error == EACCES) {
       number = table.Condition("a lock held by another process")->number;
     }
-    // A file system without locks: the run goes on without them.
-    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+    // A file system without locks, or a kernel without the call: the run goes on without them.
+    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) {
       return CleanOutcome(scenario);
     }
   }
