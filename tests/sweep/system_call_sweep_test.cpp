@@ -37,6 +37,7 @@ const PosixScenario kScenarios[] = {
     {{"OutputOnADevice", "1000", nullptr, true, 0, 0, nullptr}, false},
     {{"StandardInputClosed", "1000", kOldOutput.c_str(), false, 0, 0, "7069\r\n"}, true},
     {{"InvalidInput", "abc", kOldOutput.c_str(), false, 106, 2, kOldOutput.c_str()}, false},
+    {{"NoOutputBefore", "1000", nullptr, false, 0, 0, "7069\r\n"}, false},
 };
 
 bool IsOpen(const TracedCall& call) { return call.name == "open" || call.name == "openat"; }
@@ -169,9 +170,15 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       number = 106;
     }
   }
+  // The open creates a "pair.out" that was not there; a failure after it, while the file is
+  // being made ready, leaves it there, new and empty.
+  const char* output = OutputAfter(scenario, step);
+  if (step == Step::kCreateOutput && scenario.oldOutput == nullptr && !scenario.outputIsDevice &&
+      !Opens(call, "pair.out")) {
+    output = "";
+  }
   // With every later write failing, the report's writes fail too, and are ignored.
-  return FailureIn(scenario, step, number, OutputAfter(scenario, step),
-                   persistent && call.name == "write");
+  return FailureIn(scenario, step, number, output, persistent && call.name == "write");
 }
 
 // A failure strace injects: an errno at the call's occurrence, or at it and every later one.
