@@ -452,7 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(Closed
 
 constexpr Applies kLockedByLinux = {.notUnderWine = "the lock is taken by a Linux process"};
 
-// Another process holding a file in a way that conflicts, as Windows share modes would refuse.
+// Another process holding a file in a way that conflicts, as Windows share modes would refuse:
+// a lock as another run takes, or a record lock, as fcntl(F_SETLK) and lockf(3) take.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
     GTEST_SKIP() << why;
@@ -460,18 +461,49 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   struct LockCase {
     const char* file;
     short type;
+    testing::LockKind kind;
     unsigned location;
   };
-  for (const LockCase& c : {LockCase{"pair.out", F_WRLCK, 4}, LockCase{"pair.out", F_RDLCK, 4},
-                            LockCase{"pair.in", F_WRLCK, 1}}) {
+  constexpr testing::LockKind kRun = testing::LockKind::kOpenFileDescription;
+  constexpr testing::LockKind kRecord = testing::LockKind::kRecord;
+  for (const LockCase& c :
+       {LockCase{"pair.out", F_WRLCK, kRun, 4}, LockCase{"pair.out", F_RDLCK, kRun, 4},
+        LockCase{"pair.in", F_WRLCK, kRun, 1}, LockCase{"pair.out", F_WRLCK, kRecord, 4},
+        LockCase{"pair.out", F_RDLCK, kRecord, 4}, LockCase{"pair.in", F_WRLCK, kRecord, 1}}) {
+    const std::string what = std::string(c.file) + (c.kind == kRun ? " (as a run)" : " (record)");
     const ScratchDirectory workspace;
     WriteFile(workspace / "pair.in", "5");
     WriteFile(workspace / "pair.out", kOldOutput);
-    const testing::HeldLock lock(workspace / c.file, c.type);
+    const testing::HeldLock lock(workspace / c.file, c.type, 0, c.kind);
     const Outcome outcome = RunProgram(workspace.path());
-    EXPECT_EQ(outcome.status, 32) << c.file;
-    EXPECT_EQ(outcome.standardOutput, ReportBytes(32, c.location)) << c.file;
-    EXPECT_EQ(ReadFile(workspace / "pair.out"), kOldOutput) << c.file;
+    EXPECT_EQ(outcome.status, 32) << what;
+    EXPECT_EQ(outcome.standardOutput, ReportBytes(32, c.location)) << what;
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), kOldOutput) << what;
+  }
+}
+
+// A whole-file lock, as flock(1) takes, is of another kind than the program's own, and a reader
+// that only holds the file open, as tail -f does, takes none: neither stops a run.
+TEST(EndToEndLockTest, AWholeFileLockOrAReaderDoesNotStopARun) {
+  if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
+    GTEST_SKIP() << why;
+  }
+  struct HoldCase {
+    const char* what;
+    short type;
+    testing::LockKind kind;
+  };
+  for (const HoldCase& c : {HoldCase{"flock -x", F_WRLCK, testing::LockKind::kWholeFile},
+                            HoldCase{"flock -s", F_RDLCK, testing::LockKind::kWholeFile},
+                            HoldCase{"tail -f", F_RDLCK, testing::LockKind::kOpenOnly}}) {
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "5");
+    WriteFile(workspace / "pair.out", kOldOutput);
+    const testing::HeldLock lock(workspace / "pair.out", c.type, 0, c.kind);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << c.what;
+    EXPECT_EQ(outcome.standardOutput, "") << c.what;
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), "10\r\n") << c.what;
   }
 }
 
