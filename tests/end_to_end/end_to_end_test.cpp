@@ -258,16 +258,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                            return param.param.name;
                          });
 
-// What --help prints, as a user reads it, with the example of the build's own shell in place of
-// EXAMPLE.
-constexpr std::string_view kUsage =
+// What --help prints, as a user reads it: on Windows with /? among the switches, the example in
+// cmd's words and the .zip's documents named; on Linux with the manual page named.
+constexpr std::string_view kLinuxUsage =
     "Usage: pair [--help | --version]\n"
     "\n"
     "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit\n"
     "N is read from the file pair.in in the current directory, never from the\n"
     "command line, and the count is written with CR LF to the file pair.out:\n"
     "\n"
-    "EXAMPLE\n"
+    "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)\n"
     "\n"
     "The first file operation that fails stops the program with a one-line report\n"
     "on standard output and the error number as its exit status.\n"
@@ -276,18 +276,29 @@ constexpr std::string_view kUsage =
     "  --version  show the version and exit\n"
     "\n"
     "Other arguments are ignored. The manual page pair(1) tells the rest.\n";
+constexpr std::string_view kWindowsUsage =
+    "Usage: pair [/? | --help | --version]\n"
+    "\n"
+    "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit\n"
+    "N is read from the file pair.in in the current directory, never from the\n"
+    "command line, and the count is written with CR LF to the file pair.out:\n"
+    "\n"
+    "  >pair.in echo 1000 && pair && type pair.out      (it shows 7069)\n"
+    "\n"
+    "The first file operation that fails stops the program with a one-line report\n"
+    "on standard output and the error number as its exit status.\n"
+    "\n"
+    "  /?, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Other arguments are ignored. The .zip's README.txt and manual.html tell more.\n";
 
-std::string Usage() {
-  const bool windows = testing::Runner() == testing::RunnerKind::kWine;
-  std::string usage(kUsage);
-  usage.replace(usage.find("EXAMPLE"), 7,
-                windows ? "  echo 1000> pair.in && pair && type pair.out       (it shows 7069)"
-                        : "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)");
-  return usage;
-}
+bool UnderWine() { return testing::Runner() == testing::RunnerKind::kWine; }
 
-// A lone --help or --version is answered on standard output, and no file is opened, created or
-// changed; any other arguments are ignored and the run is the usual one.
+std::string Usage() { return std::string(UnderWine() ? kWindowsUsage : kLinuxUsage); }
+
+// A lone --help or --version, or /? on Windows, is answered on standard output, and no file is
+// opened, created or changed; any other arguments are ignored and the run is the usual one.
 TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
   const std::string version = PAIR_PROJECT_VERSION;
   struct CommandLineCase {
@@ -296,8 +307,17 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
     int status = 0;
     std::string printed = {};
     std::string output = {};  // what "pair.out" holds afterwards
+    bool oldOutput = true;    // whether there is a "pair.out" before; without, none after help
   };
+  // On Linux "/?" is an ordinary argument, ignored as any other.
+  const CommandLineCase slashQuestionMark =
+      UnderWine() ? CommandLineCase{.arguments = {"/?"},
+                                    .printed = testing::AsPrinted(Usage()),
+                                    .oldOutput = false}
+                  : CommandLineCase{.arguments = {"/?"}, .output = "7069\r\n", .oldOutput = false};
   const CommandLineCase cases[] = {
+      slashQuestionMark,
+      {.arguments = {"/?", "x"}, .output = "7069\r\n"},
       {.arguments = {"--version"},
        .printed = testing::AsPrinted("pair " + version + "\n"),
        .output = kOldOutput},
@@ -318,16 +338,19 @@ TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
     }
     const ScratchDirectory workspace;
     WriteFile(workspace / "pair.in", "1000\r\n");
-    WriteFile(workspace / "pair.out", kOldOutput);
+    if (c.oldOutput) {
+      WriteFile(workspace / "pair.out", kOldOutput);
+    }
     const Outcome outcome =
         RunProgram(workspace.path(), {.standardOutput = c.standardOutput}, c.arguments);
     ASSERT_TRUE(outcome.exited) << name << "killed by signal " << outcome.signal;
     EXPECT_EQ(outcome.status, c.status) << name;
     EXPECT_EQ(outcome.standardOutput, c.printed) << name;
-    EXPECT_EQ(ReadFile(workspace / "pair.in"), "1000\r\n") << name;
-    EXPECT_EQ(ReadFile(workspace / "pair.out"), c.output) << name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(workspace.path()), fs::directory_iterator()), 2)
-        << name << "made another file";
+    std::map<std::string, std::string> expected = {{"pair.in", "1000\r\n"}};
+    if (c.oldOutput || !c.output.empty()) {
+      expected["pair.out"] = c.output;
+    }
+    EXPECT_EQ(testing::DirectoryEntries(workspace.path()), expected) << name;
   }
 }
 
