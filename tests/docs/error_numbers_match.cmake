@@ -72,7 +72,8 @@ foreach(line IN LISTS lines)
 endforeach()
 
 # Manual page: the tags of the .TP paragraphs in EXIT STATUS (numbers) and DIAGNOSTICS
-# (locations), and each errno named in an EXIT STATUS paragraph, with its tag's number.
+# (locations), and each errno named in an EXIT STATUS paragraph, with its tag's number; the
+# Windows codes' names there are passed over.
 read_lines("${MANUAL}" lines)
 set(manual_numbers "")
 set(manual_locations "")
@@ -101,8 +102,11 @@ foreach(line IN LISTS lines)
     list(APPEND manual_${kind} ${found})
     set(paragraph_number "${found}")
   elseif(kind STREQUAL "numbers" AND paragraph_number MATCHES "^[0-9]+$")
-    string(REGEX MATCHALL "E[A-Z0-9]+" names "${line}")
+    # Whole words only; the Windows codes' names, such as ERROR_FILE_NOT_FOUND, are no errnos.
+    string(REGEX REPLACE "ERROR_[A-Z0-9_]+" "" line "${line}")
+    string(REGEX MATCHALL "(^|[^A-Za-z0-9_])E[A-Z0-9]+" names "${line}")
     foreach(name IN LISTS names)
+      string(REGEX REPLACE "^[^E]" "" name "${name}")
       list(APPEND manual_errnos "${name}=${paragraph_number}")
     endforeach()
   endif()
