@@ -66,10 +66,12 @@ else()
 endif()
 install(FILES README.md LICENSE DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 
-# The Linux archive: the program in bin/, its manual page, the README and the licence at the top.
+# The Linux archive: the program in bin/, its manual page in share/man/man1/, where man looks
+# with bin/ on PATH, and the README and the licence at the top.
 install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT archive EXCLUDE_FROM_ALL)
 pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
-install(FILES README.md LICENSE docs/pair.1 DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES docs/pair.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The changelog's newest entry is the version being packaged.
 file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
