@@ -49,9 +49,23 @@ add_custom_command(OUTPUT ${pair_doc_stamp}
 add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog} ${pair_doc_stamp})
 install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
 
-# The manual page as HTML, for the Windows archive: Windows has no man, and a browser shows the
-# page with its sections and links. Without mandoc only that archive cannot be made.
-set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/pair.1.html)
+# The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF as
+# Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
+# shows the page with its sections and links. Without mandoc only that archive cannot be made.
+set(pair_windows_texts "")
+foreach(pair_text IN ITEMS "packaging/windows/README.txt|README.txt" "LICENSE|LICENSE.txt")
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" pair_text "${pair_text}")
+  set(pair_windows_text ${CMAKE_CURRENT_BINARY_DIR}/windows/${CMAKE_MATCH_2})
+  add_custom_command(OUTPUT ${pair_windows_text}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_1}
+            -DOUTPUT=${pair_windows_text} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${CMAKE_MATCH_1} cmake/windows_text.cmake
+    COMMENT "Writing ${CMAKE_MATCH_2} for Windows")
+  list(APPEND pair_windows_texts ${pair_windows_text})
+endforeach()
+add_custom_target(windows-texts ALL DEPENDS ${pair_windows_texts})
+install(FILES ${pair_windows_texts} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
+set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/windows/manual.html)
 find_program(PAIR_MANDOC mandoc)
 if(PAIR_MANDOC)
   add_custom_command(OUTPUT ${pair_manual_html}
@@ -61,10 +75,9 @@ if(PAIR_MANDOC)
   add_custom_target(manual-html ALL DEPENDS ${pair_manual_html})
   install(FILES ${pair_manual_html} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 else()
-  install(CODE "message(FATAL_ERROR \"The Windows archive's pair.1.html needs mandoc: install mandoc, then configure ${CMAKE_BINARY_DIR} again\")"
+  install(CODE "message(FATAL_ERROR \"The Windows archive's manual.html needs mandoc: install mandoc, then configure ${CMAKE_BINARY_DIR} again\")"
           COMPONENT windows-docs EXCLUDE_FROM_ALL)
 endif()
-install(FILES README.md LICENSE DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 
 # The Linux archive: the program in bin/, its manual page in share/man/man1/, where man looks
 # with bin/ on PATH, and the README and the licence at the top.
