@@ -31,9 +31,12 @@ TEST(CommandLineTest, OnlyALoneExactOptionIsTaken) {
                                                              {"x", "--help"}}) {
     EXPECT_EQ(Read(arguments), CommandLineRequest::kRun) << arguments.size() << " arguments";
   }
-  // A process may be started with no arguments at all, not even its name.
+  // A process may be started with no arguments at all, not even its name, or with a count
+  // that its arguments do not bear out.
   const char* none[] = {nullptr};
   EXPECT_EQ(ReadCommandLine(0, none), CommandLineRequest::kRun);
+  const char* nameOnly[] = {"pair", nullptr};
+  EXPECT_EQ(ReadCommandLine(2, nameOnly), CommandLineRequest::kRun);
 }
 
 }  // namespace
