@@ -264,6 +264,36 @@ TEST_F(DataFileTest, AFailedOpenLeavesTheRecordClosedAndBound) {
   EXPECT_EQ(fake.OpenHandles(), 0U);
 }
 
+// The name the platform is given: the bound one whole up to 259 characters, its first 259
+// beyond them, and a shorter name bound after a long one whole, with nothing of the long one.
+TEST_F(DataFileTest, ABoundNameKeepsAtMostItsFirst259Characters) {
+  const std::string longest(DataFile::kNameSize - 1, 'n');
+  struct NameCase {
+    std::string bound;
+    std::string given;
+  };
+  const NameCase cases[] = {
+      {longest.substr(1), longest.substr(1)},
+      {longest, longest},
+      {longest + "x", longest},
+      {longest + std::string(300, 'x'), longest},
+      {"pair.out", "pair.out"},
+  };
+  for (const NameCase& c : cases) {
+    fake.log.clear();
+    file.BindFile(c.bound.c_str());
+    file.OpenForWriting();
+    ASSERT_FALSE(fake.log.empty());
+    const std::string prefix = "CreateFileForWriting ";
+    ASSERT_EQ(fake.log.front().rfind(prefix, 0), 0U) << fake.log.front();
+    const std::string given = fake.log.front().substr(prefix.size());
+    EXPECT_EQ(given.size(), c.given.size()) << "a name of " << c.bound.size() << " characters";
+    EXPECT_EQ(given, c.given) << "a name of " << c.bound.size() << " characters";
+    file.CloseFile();
+  }
+  EXPECT_EQ(PendingIoError, 0);
+}
+
 // Writes `value` with `width`, a line end, and closes; gives what the file then holds.
 std::string WriteAndClose(DataFile& file, FakePlatform& fake, std::int64_t value,
                           std::int32_t width) {
