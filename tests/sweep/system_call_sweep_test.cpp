@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,46 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
         CheckCase(CaseName(scenario, call, index, injection), run.outcome,
                   DirectoryEntries(directory.path()), run.calls, index, call, expected);
       });
+}
+
+// The errnos of the README's table that no call of the program can give, so that the sweep
+// injects them nowhere: open without O_EXCL never fails with EEXIST.
+const int kErrnosNoCallGives[] = {EEXIST};
+
+// Each errno of the README's table is injected by the sweep in some call of some scenario, so
+// that its number is checked on the real program: a row added to the table fails here until
+// ErrnosFor() gives it where it can happen.
+TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
+  const ErrorTable table = ReadErrorTable(PAIR_README);
+  ASSERT_EQ(table.problem, "");
+  std::set<int> injected;
+  for (const PosixScenario& scenario : kScenarios) {
+    const ScratchDirectory directory;
+    Prepare(scenario.files, directory.path());
+    const TracedRun clean = RunTraced(directory.path(), Options(scenario, ""));
+    const std::vector<Step> steps = Steps(clean.calls);
+    for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+      if (IsSwept(clean.calls[index], steps[index])) {
+        for (const int error : ErrnosFor(clean.calls[index], steps[index])) {
+          injected.insert(error);
+        }
+      }
+    }
+  }
+  ASSERT_FALSE(injected.empty()) << "no call of the program in the traces";
+  for (const ErrnoRow& row : table.errnos) {
+    if (std::find(std::begin(kErrnosNoCallGives), std::end(kErrnosNoCallGives), row.value) !=
+        std::end(kErrnosNoCallGives)) {
+      EXPECT_EQ(injected.count(row.value), 0U)
+          << row.name << " is injected, and listed as given by no call";
+    } else {
+      EXPECT_EQ(injected.count(row.value), 1U)
+          << row.name << " is in the README's table, and ErrnosFor() gives it for no call";
+    }
+  }
+  for (const int error : kErrnosNoCallGives) {
+    EXPECT_NE(table.Find(error), nullptr) << ::strerrorname_np(error) << " is not in the table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenarios),
