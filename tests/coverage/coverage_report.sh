@@ -18,21 +18,22 @@ rm -rf "$report"
 mkdir -p "$report"
 cd "$source"
 
-# Branches that only an exception or the compiler's own code could take are left out.
+# Branches that only an exception or the compiler's own code could take are left out. Only
+# the directories of the program's objects are searched: the build also holds the Wine prefix,
+# whose drive Z: leads to the whole file system.
 options=(--root "$source" --exclude-throw-branches --exclude-unreachable-branches -j 2)
 tracefiles=()
-linux=(--gcov-executable "$gcov" --filter 'src/' --json "$report/linux.json")
 if (($# == 6)); then
   windows=$(realpath "$5")
-  # The Linux gcov would misread the MinGW-w64 build's counts; the layer's other files are
-  # the Linux build's to count.
-  linux+=(--exclude-directories "$windows")
+  # MinGW-w64's gcov reads the Windows build's counts. Of src/ only the layer is counted
+  # there: every other file is the Linux build's to count.
   "$gcovr" "${options[@]}" --gcov-executable "$6" \
     --filter 'src/platform/(platform_win32|windows_calls_system)\.cpp' \
-    --json "$report/windows.json" "$windows"
+    --json "$report/windows.json" "$windows/src" "$windows/tests/windows"
   tracefiles+=(--add-tracefile "$report/windows.json")
 fi
-"$gcovr" "${options[@]}" "${linux[@]}" "$build"
+"$gcovr" "${options[@]}" --gcov-executable "$gcov" --filter 'src/' --json "$report/linux.json" \
+  "$build/src"
 tracefiles+=(--add-tracefile "$report/linux.json")
 
 "$gcovr" --root "$source" "${tracefiles[@]}" --html-details "$report/index.html" \
