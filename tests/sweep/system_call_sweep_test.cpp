@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,14 @@ bool Opens(const TracedCall& call, const char* name) {
   return IsOpen(call) && call.arguments.find('"' + std::string(name) + '"') != std::string::npos;
 }
 
+// The coverage build (PAIR_COVERAGE) writes its counts in ExitProcess, after the program's last
+// call of its own: from its runtime's first getpid or open of a .gcda file on, no call is the
+// program's.
+bool BeginsTheCoverageCounts(const TracedCall& call) {
+  return call.name == "getpid" ||
+         (IsOpen(call) && call.arguments.find(".gcda\"") != std::string::npos);
+}
+
 // The command of an fcntl call, such as "F_DUPFD".
 std::string FcntlCommand(const TracedCall& call) {
   const std::size_t start = call.arguments.find(", ");
@@ -68,6 +79,8 @@ std::vector<Step> Steps(const std::vector<TracedCall>& calls) {
       if (call.name == "rt_sigaction" && call.arguments.rfind("SIGPIPE", 0) == 0) {
         step = Step::kStartUp;
       }
+    } else if (step == Step::kCoverageCounts || BeginsTheCoverageCounts(call)) {
+      step = Step::kCoverageCounts;
     } else if (Opens(call, "pair.in")) {
       step = Step::kOpenInput;
       dataFile = call.ResultNumber();
@@ -89,6 +102,12 @@ std::vector<Step> Steps(const std::vector<TracedCall>& calls) {
     steps.push_back(step);
   }
   return steps;
+}
+
+// Whether the sweep fails a call of a clean run: the program's own calls that return, which
+// exit_group does not.
+bool IsSwept(const TracedCall& call, Step step) {
+  return step != Step::kRuntimeStartUp && step != Step::kCoverageCounts && call.result != "?";
 }
 
 // The errnos that can really happen in each call, one the table does not name (ENODEV) among
@@ -212,6 +231,17 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const std::vector<Step> steps = Steps(clean.calls);
   ASSERT_NE(std::find(steps.begin(), steps.end(), Step::kStartUp), steps.end())
       << "no rt_sigaction(SIGPIPE, ...) in the trace: where does the program begin?";
+  // The coverage runtime's calls, which are not swept, hold none of the program's: they open
+  // only .gcda files and write nothing to standard output.
+  for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+    const TracedCall& call = clean.calls[index];
+    if (steps[index] == Step::kCoverageCounts) {
+      EXPECT_FALSE(IsOpen(call) && call.arguments.find(".gcda\"") == std::string::npos)
+          << call.line << " is taken for the coverage runtime's";
+      EXPECT_FALSE(call.name == "write" && call.FirstNumber() == 1)
+          << call.line << " is taken for the coverage runtime's";
+    }
+  }
   if (GetParam().inputClosed) {
     // Each data file lands on the closed descriptor 0 and is moved above 2 at once, with 0
     // closed again: the calls that this scenario is here to sweep.
@@ -239,8 +269,8 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const auto failuresFor = [&](std::size_t index) {
     std::vector<Injection> failures;
     const TracedCall& call = clean.calls[index];
-    if (steps[index] == Step::kRuntimeStartUp || call.result == "?") {
-      return failures;  // not the program's, or a call that does not return, such as exit_group
+    if (!IsSwept(call, steps[index])) {
+      return failures;
     }
     const bool retries = call.name == "read" || call.name == "write";
     for (const int error : ErrnosFor(call, steps[index])) {
@@ -262,10 +292,59 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
             Expect(scenario, table, clean.calls, steps, index, failure.error, failure.persistent);
         const ScratchDirectory directory;
         Prepare(scenario, directory.path());
-        const TracedRun run = RunTraced(directory.path(), Options(GetParam(), injection));
+        TraceOptions options = Options(GetParam(), injection);
+        // A persistent failure fails the coverage runtime's reads too, and it would then write
+        // its counts over those of every run before: such a run's counts go to a directory of
+        // their own and are dropped. The run that fails once takes the same lines.
+        std::optional<ScratchDirectory> counts;
+        if (failure.persistent) {
+          counts.emplace();
+          options.environment = {"GCOV_PREFIX=" + counts->path().string()};
+        }
+        const TracedRun run = RunTraced(directory.path(), options);
         CheckCase(CaseName(scenario, call, index, injection), run.outcome,
                   DirectoryEntries(directory.path()), run.calls, index, call, expected);
       });
+}
+
+// The errnos of the README's table that no call of the program can give, so that the sweep
+// injects them nowhere: open without O_EXCL never fails with EEXIST.
+const int kErrnosNoCallGives[] = {EEXIST};
+
+// Each errno of the README's table is injected by the sweep in some call of some scenario, so
+// that its number is checked on the real program: a row added to the table fails here until
+// ErrnosFor() gives it where it can happen.
+TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
+  const ErrorTable table = ReadErrorTable(PAIR_README);
+  ASSERT_EQ(table.problem, "");
+  std::set<int> injected;
+  for (const PosixScenario& scenario : kScenarios) {
+    const ScratchDirectory directory;
+    Prepare(scenario.files, directory.path());
+    const TracedRun clean = RunTraced(directory.path(), Options(scenario, ""));
+    const std::vector<Step> steps = Steps(clean.calls);
+    for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+      if (IsSwept(clean.calls[index], steps[index])) {
+        for (const int error : ErrnosFor(clean.calls[index], steps[index])) {
+          injected.insert(error);
+        }
+      }
+    }
+  }
+  ASSERT_FALSE(injected.empty()) << "no call of the program in the traces";
+  for (const ErrnoRow& row : table.errnos) {
+    if (std::find(std::begin(kErrnosNoCallGives), std::end(kErrnosNoCallGives), row.value) !=
+        std::end(kErrnosNoCallGives)) {
+      EXPECT_EQ(injected.count(row.value), 0U)
+          << row.name << " is injected, and listed as given by no call";
+    } else {
+      EXPECT_EQ(injected.count(row.value), 1U)
+          << row.name << " is in the README's table, and ErrnosFor() gives it for no call";
+    }
+  }
+  for (const int error : kErrnosNoCallGives) {
+    EXPECT_NE(table.Find(error), nullptr) << ::strerrorname_np(error) << " is not in the table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenarios),

@@ -45,9 +45,12 @@ TEST(CommandLineTest, OnlyALoneExactOptionIsTaken) {
       EXPECT_EQ(Read(arguments, switches), CommandLineRequest::kRun)
           << arguments.size() << " arguments, " << (windows ? "Windows" : "POSIX");
     }
-    // A process may be started with no arguments at all, not even its name.
+    // A process may be started with no arguments at all, not even its name, or with a count
+    // that its arguments do not bear out.
     const char* none[] = {nullptr};
     EXPECT_EQ(ReadCommandLine(0, none, switches), CommandLineRequest::kRun) << windows;
+    const char* nameOnly[] = {"pair", nullptr};
+    EXPECT_EQ(ReadCommandLine(2, nameOnly, switches), CommandLineRequest::kRun) << windows;
   }
 }
 

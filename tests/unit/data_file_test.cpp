@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "datafiles/pending_io_error.h"
 #include "fake/fake_platform.h"
+#include "references/number_syntax.h"
 
 namespace pair {
 namespace {
@@ -145,6 +150,65 @@ TEST_F(DataFileTest, ReadsTheFirstWordAsANumber) {
   }
 }
 
+// What a word of the table looks like in a failure message: printable bytes as they are, the
+// others as \xNN, and a long word cut short.
+std::string Shown(const std::string& content) {
+  std::string shown;
+  for (const char character : content.substr(0, 40)) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 32 && byte < 127 && byte != '\\') {
+      shown += character;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += {'\\', 'x', kHex[byte / 16], kHex[byte % 16]};
+    }
+  }
+  return '"' + shown +
+         (content.size() > 40 ? "\"... (" + std::to_string(content.size()) + " bytes)" : "\"");
+}
+
+// The plain reference that the number reader's fuzzer checks against gives each row of the
+// table too, so that a new row holds it to the same rule before any fuzzing.
+TEST(NumberSyntaxReference, GivesEachReadCase) {
+  for (const ReadCase& c : ReadCases()) {
+    const reference::WordValue word = reference::ReadInteger(c.content);
+    EXPECT_EQ(word.code, c.code) << Shown(c.content);
+    if (c.code == 0) {
+      EXPECT_EQ(word.value, c.value) << Shown(c.content);
+    }
+  }
+}
+
+// The number reader's fuzzer starts from each word of the table above, each once, behind the
+// header of split sizes that byte 0 gives the length of (tests/fuzz/make_seed_corpus.py
+// writes them), and from no other word.
+TEST(NumberReaderSeedCorpus, HoldsEachWordOfTheReadCases) {
+  std::multiset<std::string> words;
+  for (const ReadCase& c : ReadCases()) {
+    words.insert(c.content);
+  }
+  std::multiset<std::string> seeds;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(PAIR_SEED_CORPUS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << entry.path();
+    const std::size_t header = static_cast<unsigned char>(bytes[0]) % 4U + 2U;
+    ASSERT_GE(bytes.size(), header) << entry.path();
+    seeds.insert(bytes.substr(header));
+  }
+  for (const std::string& word : words) {
+    EXPECT_EQ(seeds.count(word), words.count(word))
+        << Shown(word) << ": a row of ReadCases() whose seed is missing or doubled; add it to "
+        << "CONTENTS in tests/fuzz/make_seed_corpus.py and run it";
+  }
+  for (const std::string& seed : seeds) {
+    EXPECT_EQ(words.count(seed), 1U)
+        << Shown(seed) << ": a seed that is no row of ReadCases(); take it out of CONTENTS in "
+        << "tests/fuzz/make_seed_corpus.py and run it";
+  }
+}
+
 TEST_F(DataFileTest, ReadsOnlyAsFarAsTheWordAndTheByteAfterIt) {
   fake.files["pair.in"].content = "12 " + std::string(1 << 20, 'z');
   file.BindFile("pair.in");
@@ -262,6 +326,36 @@ TEST_F(DataFileTest, AFailedOpenLeavesTheRecordClosedAndBound) {
   EXPECT_EQ(PendingIoError, 2);
   EXPECT_EQ(fake.files.count("missing"), 0U);
   EXPECT_EQ(fake.OpenHandles(), 0U);
+}
+
+// The name the platform is given: the bound one whole up to 259 characters, its first 259
+// beyond them, and a shorter name bound after a long one whole, with nothing of the long one.
+TEST_F(DataFileTest, ABoundNameKeepsAtMostItsFirst259Characters) {
+  const std::string longest(DataFile::kNameSize - 1, 'n');
+  struct NameCase {
+    std::string bound;
+    std::string given;
+  };
+  const NameCase cases[] = {
+      {longest.substr(1), longest.substr(1)},
+      {longest, longest},
+      {longest + "x", longest},
+      {longest + std::string(300, 'x'), longest},
+      {"pair.out", "pair.out"},
+  };
+  for (const NameCase& c : cases) {
+    fake.log.clear();
+    file.BindFile(c.bound.c_str());
+    file.OpenForWriting();
+    ASSERT_FALSE(fake.log.empty());
+    const std::string prefix = "CreateFileForWriting ";
+    ASSERT_EQ(fake.log.front().rfind(prefix, 0), 0U) << fake.log.front();
+    const std::string given = fake.log.front().substr(prefix.size());
+    EXPECT_EQ(given.size(), c.given.size()) << "a name of " << c.bound.size() << " characters";
+    EXPECT_EQ(given, c.given) << "a name of " << c.bound.size() << " characters";
+    file.CloseFile();
+  }
+  EXPECT_EQ(PendingIoError, 0);
 }
 
 // Writes `value` with `width`, a line end, and closes; gives what the file then holds.

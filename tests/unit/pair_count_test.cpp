@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,13 +57,23 @@ TEST(PairCountTest, EqualsTheDivisorSumWhereTheWalkTakesOver) {
   }
 }
 
+// Any stack gives the exact count, one too small for the walk's first two steps too, and the
+// walk writes nothing past the stack it is given: the entries after it keep their marks.
 TEST(PairCountTest, AFullWalkStackFallsBackToThePlainSum) {
+  constexpr HullStep kMark = {-7, -11};
+  const auto marked = [&](const HullStep& step) {
+    return step.dx == kMark.dx && step.dy == kMark.dy;
+  };
   std::vector<HullStep> stack(1024);
   for (const std::int32_t limit : {46656, 1000000, 98765432, 2147483647}) {
     const std::int64_t expected = CountPairs(limit);
-    for (std::size_t capacity = 2; capacity <= 12; ++capacity) {
+    for (std::size_t capacity = 0; capacity <= 12; ++capacity) {
+      std::fill(stack.begin(), stack.end(), kMark);
       EXPECT_EQ(CountPairsWithStack(limit, std::span(stack.data(), capacity)), expected)
           << limit << " with a stack of " << capacity;
+      EXPECT_TRUE(
+          std::all_of(stack.begin() + static_cast<std::ptrdiff_t>(capacity), stack.end(), marked))
+          << limit << " with a stack of " << capacity << ": written past it";
     }
   }
 }
