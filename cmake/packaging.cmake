@@ -132,7 +132,7 @@ file(READ packaging/description CPACK_PACKAGE_DESCRIPTION)
 string(REGEX REPLACE "\n+$" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(PAIR_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
-    "Where the packages go; the aarch64 ones go beside the x86_64 ones")
+    "Where the packages go; those of the other processors go beside the x86_64 ones")
 # CPack works in a directory of its own; cmake/reproducible_package.cmake puts each finished
 # package into PAIR_PACKAGE_DIRECTORY, which so holds the packages and SHA256SUMS alone.
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
@@ -151,13 +151,16 @@ set(CPACK_DEBIAN_PACKAGE_NAME pair)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Debian's name of the processor, whatever machine the package is made on.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+set(pair_debian_x86_64 amd64)
+set(pair_debian_aarch64 arm64)
+set(pair_debian_armv7l armhf)
+set(pair_debian_i686 i386)
+set(pair_debian_s390x s390x)
+if(DEFINED pair_debian_${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_debian_${CMAKE_SYSTEM_PROCESSOR}})
 else()
-  # No Debian package is shipped for any other processor, such as the s390x test build's; one
-  # made here would be labelled with the building machine's architecture.
+  # No Debian package for a processor not listed: one made here would be labelled with the
+  # building machine's architecture.
   set(CPACK_GENERATOR TGZ)
 endif()
 # A static program: it depends on no package.

@@ -42,7 +42,10 @@ using IntegerPair = std::int64_t __attribute__((vector_size(16)));
 
 // The sum of floor(n/y) for y = 1..rows, for n < 2^31 and rows < 2^22. The quotient in double
 // precision is off by less than n * 2^-53 < 2^-22, while a quotient that is no integer lies at
-// least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly.
+// least 1/y > 2^-22 below the next one, so truncation gives floor(n/y) exactly. On x87 (the
+// i686 builds, which have no SSE2) the quotient is held in extended precision, nearer still,
+// and rounding it to double once more on a store keeps it within the bound for y >= 2; for
+// y = 1 it is n itself.
 std::int64_t SumOfQuotients(std::int64_t n, std::int64_t rows) {
   const auto dividend = static_cast<double>(n);
   const DoublePair dividends = {dividend, dividend};

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # heap_check.sh TRACER PROGRAM: runs PROGRAM once at the top of the range under TRACER and fails
 # if the process asked the kernel for memory. musl's allocator gets memory only by brk or
-# mmap, and musl's start-up of a static program makes neither call, so none may appear.
-# TRACER is strace, or a qemu-user program (qemu-aarch64) for a program of another processor:
-# strace cannot follow the emulated program's calls, qemu-user's -strace shows them.
+# mmap (mmap2 on 32-bit processors), and musl's start-up of a static program makes neither
+# call, so none may appear.
+# TRACER is strace, or a qemu-user program (qemu-aarch64, qemu-arm, ...) for a program of
+# another processor: strace cannot follow the emulated program's calls, qemu-user's -strace
+# shows them.
 set -euo pipefail
 tracer=$1
 program=$(realpath "$2")
@@ -28,10 +30,10 @@ grep -qE '^([0-9]+ +)?exit(_group)?\(' trace || {
   echo "heap_check: the trace of $program under $tracer shows none of its calls" >&2
   exit 2
 }
-calls=$(grep -cE '^([0-9]+ +)?(brk|mmap|mremap)\(' trace || true)
+calls=$(grep -cE '^([0-9]+ +)?(brk|mmap2?|mremap)\(' trace || true)
 if ((calls != 0)); then
   cat trace
   echo "heap_check: FAILED: $program made $calls heap call(s)"
   exit 1
 fi
-echo "heap_check: $program made no brk, mmap or mremap call"
+echo "heap_check: $program made no brk, mmap, mmap2 or mremap call"
