@@ -34,12 +34,12 @@ done
 export WINEPREFIX=$root/build/wine-bench/wine-prefix WINEDEBUG=-all
 work=$(mktemp -d)
 finish() {
-  timeout 60 "$root/tests/wine_server.sh" stop ||
+  timeout 60 "$root/tests/windows/wine_server.sh" stop ||
     echo "wine_whole_process.sh: the wineserver did not stop" >&2
   rm -rf "$work"
 }
 trap finish EXIT
-"$root/tests/wine_server.sh" start
+"$root/tests/windows/wine_server.sh" start
 
 cd "$work"
 printf '2147483647\r\n' >pair.in

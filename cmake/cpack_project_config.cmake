@@ -24,8 +24,9 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} "${pair_date}")
 endif()
 
-# The Linux archive holds the archive component alone: bin/pair, and the documents at the top
-# where a user who unpacks it looks first.
+# The Linux archive holds the archive component alone: bin/pair, the manual page in
+# share/man/man1 where man finds it, and the documents at the top where a user who unpacks it
+# looks first.
 if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL archive)

@@ -49,9 +49,23 @@ add_custom_command(OUTPUT ${pair_doc_stamp}
 add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog} ${pair_doc_stamp})
 install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
 
-# The manual page as HTML, for the Windows archive: Windows has no man, and a browser shows the
-# page with its sections and links. Without mandoc only that archive cannot be made.
-set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/pair.1.html)
+# The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF as
+# Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
+# shows the page with its sections and links. Without mandoc only that archive cannot be made.
+set(pair_windows_texts "")
+foreach(pair_text IN ITEMS "packaging/windows/README.txt|README.txt" "LICENSE|LICENSE.txt")
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" pair_text "${pair_text}")
+  set(pair_windows_text ${CMAKE_CURRENT_BINARY_DIR}/windows/${CMAKE_MATCH_2})
+  add_custom_command(OUTPUT ${pair_windows_text}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_1}
+            -DOUTPUT=${pair_windows_text} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${CMAKE_MATCH_1} cmake/windows_text.cmake
+    COMMENT "Writing ${CMAKE_MATCH_2} for Windows")
+  list(APPEND pair_windows_texts ${pair_windows_text})
+endforeach()
+add_custom_target(windows-texts ALL DEPENDS ${pair_windows_texts})
+install(FILES ${pair_windows_texts} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
+set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/windows/manual.html)
 find_program(PAIR_MANDOC mandoc)
 if(PAIR_MANDOC)
   add_custom_command(OUTPUT ${pair_manual_html}
@@ -61,15 +75,16 @@ if(PAIR_MANDOC)
   add_custom_target(manual-html ALL DEPENDS ${pair_manual_html})
   install(FILES ${pair_manual_html} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 else()
-  install(CODE "message(FATAL_ERROR \"The Windows archive's pair.1.html needs mandoc: install mandoc, then configure ${CMAKE_BINARY_DIR} again\")"
+  install(CODE "message(FATAL_ERROR \"The Windows archive's manual.html needs mandoc: install mandoc, then configure ${CMAKE_BINARY_DIR} again\")"
           COMPONENT windows-docs EXCLUDE_FROM_ALL)
 endif()
-install(FILES README.md LICENSE DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)
 
-# The Linux archive: the program in bin/, its manual page, the README and the licence at the top.
+# The Linux archive: the program in bin/, its manual page in share/man/man1/, where man looks
+# with bin/ on PATH, and the README and the licence at the top.
 install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT archive EXCLUDE_FROM_ALL)
 pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
-install(FILES README.md LICENSE docs/pair.1 DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES docs/pair.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The changelog's newest entry is the version being packaged.
 file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
@@ -117,7 +132,7 @@ file(READ packaging/description CPACK_PACKAGE_DESCRIPTION)
 string(REGEX REPLACE "\n+$" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(PAIR_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
-    "Where the packages go; the aarch64 ones go beside the x86_64 ones")
+    "Where the packages go; those of the other processors go beside the x86_64 ones")
 # CPack works in a directory of its own; cmake/reproducible_package.cmake puts each finished
 # package into PAIR_PACKAGE_DIRECTORY, which so holds the packages and SHA256SUMS alone.
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
@@ -136,13 +151,16 @@ set(CPACK_DEBIAN_PACKAGE_NAME pair)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Debian's name of the processor, whatever machine the package is made on.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+set(pair_debian_x86_64 amd64)
+set(pair_debian_aarch64 arm64)
+set(pair_debian_armv7l armhf)
+set(pair_debian_i686 i386)
+set(pair_debian_s390x s390x)
+if(DEFINED pair_debian_${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_debian_${CMAKE_SYSTEM_PROCESSOR}})
 else()
-  # No Debian package is shipped for any other processor, such as the s390x test build's; one
-  # made here would be labelled with the building machine's architecture.
+  # No Debian package for a processor not listed: one made here would be labelled with the
+  # building machine's architecture.
   set(CPACK_GENERATOR TGZ)
 endif()
 # A static program: it depends on no package.

@@ -1,15 +1,29 @@
 # The shipped Linux programs: g++ for the target against Debian's musl for it (musl-dev, or
-# musl-dev:arm64 beside g++-aarch64-linux-gnu), linked statically. musl has no C++ runtime, and
-# the program needs none: it uses only header-only parts of the C++ library, without exceptions
-# or RTTI, so libstdc++'s headers serve over musl's C headers. A static musl program starts
-# with two system calls and touches few pages, and start-up is most of what a run costs.
+# musl-dev:ARCH beside the cross compiler, as .ci/install-cross installs them), linked
+# statically. musl has no C++ runtime, and the program needs none: it uses only header-only
+# parts of the C++ library, without exceptions or RTTI, so libstdc++'s headers serve over musl's
+# C headers. A static musl program starts with two system calls and touches few pages, and
+# start-up is most of what a run costs.
 
-# The target, as the GNU triple of its compiler; musl's directories follow from its processor.
+# The target, as the GNU triple of its compiler.
 set(PAIR_TARGET_TRIPLE x86_64-linux-gnu CACHE STRING
-    "GNU triple of the target's compiler: x86_64-linux-gnu or aarch64-linux-gnu")
+    "GNU triple of the target's compiler: x86_64-linux-gnu, aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu or s390x-linux-gnu")
+# The processor as `uname -m` names it on the target, which names the Linux archive, and the
+# qemu-user program that runs the target's programs on another machine. Debian's armhf is ARMv7
+# with hard float; its i386 compiler makes i686 code without SSE.
 string(REGEX REPLACE "-.*" "" pair_processor "${PAIR_TARGET_TRIPLE}")
-set(PAIR_MUSL_INCLUDE /usr/include/${pair_processor}-linux-musl CACHE PATH "musl's C headers")
-set(PAIR_MUSL_LIB /usr/lib/${pair_processor}-linux-musl CACHE PATH "musl's crt*.o and libc.a")
+set(pair_qemu_name ${pair_processor})
+if(pair_processor STREQUAL "arm")
+  set(pair_processor armv7l)
+elseif(pair_processor MATCHES "^i[3-6]86$")
+  set(pair_qemu_name i386)
+endif()
+# musl's directories are Debian's multiarch ones with musl for gnu: i386-linux-musl for
+# i686-linux-gnu, arm-linux-musleabihf for arm-linux-gnueabihf.
+string(REGEX REPLACE "^i[3-6]86-" "i386-" pair_musl_triple "${PAIR_TARGET_TRIPLE}")
+string(REPLACE "-gnu" "-musl" pair_musl_triple "${pair_musl_triple}")
+set(PAIR_MUSL_INCLUDE /usr/include/${pair_musl_triple} CACHE PATH "musl's C headers")
+set(PAIR_MUSL_LIB /usr/lib/${pair_musl_triple} CACHE PATH "musl's crt*.o and libc.a")
 # The checks of the compiler run in projects of their own, which see these only when passed on.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_TARGET_TRIPLE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
 
@@ -19,7 +33,7 @@ set(CMAKE_C_COMPILER ${PAIR_TARGET_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${PAIR_TARGET_TRIPLE}-g++)
 # A program for another processor runs under qemu-user, for custom commands such as run-example.
 if(NOT pair_processor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
-  find_program(PAIR_QEMU qemu-${pair_processor})
+  find_program(PAIR_QEMU qemu-${pair_qemu_name})
   if(PAIR_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PAIR_QEMU})
   endif()
@@ -33,7 +47,7 @@ if(NOT EXISTS ${PAIR_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${PAIR_MUSL_LIB}/libc.a
   elseif(CMAKE_GENERATOR MATCHES "Makefiles$")
     include(CMakeUnixFindMake)
   endif()
-  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev (musl-dev:arm64 for aarch64), for example with sudo .ci/install-packages musl-dev")
+  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev for this machine (sudo .ci/install-packages musl-dev), or for another processor the cross compiler with its musl (sudo .ci/install-cross ARCH, such as armhf)")
 endif()
 
 # libstdc++'s header directories, as g++ itself searches them.

@@ -1,7 +1,7 @@
 #include "datafiles/data_file.h"
 
 #include "datafiles/pending_io_error.h"
-#include "platform/write_whole.h"
+#include "datafiles/write_whole.h"
 
 namespace pair {
 

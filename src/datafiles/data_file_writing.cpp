@@ -25,7 +25,7 @@ void DataFile::OpenForWriting() {
     static_cast<void>(platform_.CloseHandle(handle_));
     handle_ = kInvalidHandle;
     state_ = State::kClosed;
-    PendingIoError = kIoNotOpenForWriting;
+    PendingIoError = kIoFileOfUnknownType;
     return;
   }
   writeOutAtLineEnd_ = type == kFileTypeChar;

@@ -10,13 +10,14 @@ namespace pair {
 // a toolchain that emulates it, and tell nothing more.
 extern std::int32_t PendingIoError;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The codes the record sets itself; every other code is the system's. The first three, and 105
-// from an operation, mean an operation on a record in the wrong state, which the driver's
-// sequence never makes; 105 also stands for an output file of no known type.
+// The codes the record sets itself; every other code is the system's. 102 to 105 from an
+// operation on a record in the wrong state, which the driver's sequence never makes; an output
+// file of no known type shares 105 with writing a record not open for writing.
 inline constexpr std::int32_t kIoRecordNotBound = 102;     // opening a record never bound
 inline constexpr std::int32_t kIoRecordNotOpen = 103;      // closing a record that is not open
 inline constexpr std::int32_t kIoNotOpenForReading = 104;  // reading it
-inline constexpr std::int32_t kIoNotOpenForWriting = 105;  // writing it, or a file of no type
+inline constexpr std::int32_t kIoNotOpenForWriting = 105;  // writing it
+inline constexpr std::int32_t kIoFileOfUnknownType = 105;  // "pair.out" opened as no known type
 inline constexpr std::int32_t kIoInvalidNumber = 106;      // the word is no valid number
 
 // The number a pending code is reported and exits with: its low 8 bits, except that a code

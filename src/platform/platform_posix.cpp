@@ -10,6 +10,11 @@
 
 #include "platform/posix_error_code.h"
 
+#ifdef PAIR_COVERAGE
+// gcov's runtime: writes the counts of the coverage build, which _exit would lose.
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): gcov's own name
+#endif
+
 namespace pair {
 
 namespace {
@@ -29,6 +34,15 @@ void Discard(int descriptor) { static_cast<void>(::close(descriptor)); }
 // counts it as a failure, whichever C library it is built on.
 bool Close(int descriptor) { return ::syscall(SYS_close, descriptor) == 0; }
 
+// _exit, which runs no exit handler: the program has no buffer of its own to flush. The
+// coverage build writes its counts first, after the program's last call of its own.
+[[noreturn]] void Exit(int status) {
+#ifdef PAIR_COVERAGE
+  __gcov_dump();
+#endif
+  ::_exit(status);
+}
+
 }  // namespace
 
 void PosixPlatform::StartUp() {
@@ -37,7 +51,7 @@ void PosixPlatform::StartUp() {
   ignore.sa_handler = SIG_IGN;
   if (::sigemptyset(&ignore.sa_mask) != 0 || ::sigaction(SIGPIPE, &ignore, nullptr) != 0 ||
       ::sigaction(SIGXFSZ, &ignore, nullptr) != 0) {
-    ::_exit(kStartUpFailed);
+    Exit(kStartUpFailed);
   }
 }
 
@@ -65,8 +79,8 @@ bool PosixPlatform::Lock(int descriptor, short type) {
     lastError_ = kErrorSharingViolation;
     return false;
   }
-  // A file system without locks: go on without them.
-  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+  // A file system without locks, or a kernel or sandbox without the call: go on without them.
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) {
     return true;
   }
   lastError_ = WindowsCodeForErrno(error);
@@ -224,7 +238,7 @@ std::uint32_t PosixPlatform::GetLastError() { return lastError_; }
 // fails and is ignored.
 Handle PosixPlatform::GetStdOutputHandle() { return kStandardOutput; }
 
-void PosixPlatform::ExitProcess(std::uint32_t status) { ::_exit(static_cast<int>(status)); }
+void PosixPlatform::ExitProcess(std::uint32_t status) { Exit(static_cast<int>(status)); }
 
 Platform& SystemPlatform() {
   // Set up before the run, with nothing allocated.

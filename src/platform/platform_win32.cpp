@@ -4,6 +4,11 @@
 
 #include "platform/windows_calls.h"
 
+#ifdef PAIR_COVERAGE
+// gcov's runtime: writes the counts of the coverage build, which ExitProcess would lose.
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): gcov's own name
+#endif
+
 namespace pair {
 
 namespace {
@@ -118,7 +123,12 @@ Handle WindowsPlatform::GetStdOutputHandle() {
   return FromNative(handle);
 }
 
-void WindowsPlatform::ExitProcess(std::uint32_t status) { windows::ExitProcess(status); }
+void WindowsPlatform::ExitProcess(std::uint32_t status) {
+#ifdef PAIR_COVERAGE
+  __gcov_dump();
+#endif
+  windows::ExitProcess(status);
+}
 
 Platform& SystemPlatform() {
   // Set up before the run, with nothing allocated.

@@ -4,12 +4,12 @@
 
 namespace pair {
 
-CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
+CommandLineRequest ReadCommandLine(int argc, const char* const* argv, HelpSwitches switches) {
   if (argc != 2 || argv[1] == nullptr) {
     return CommandLineRequest::kRun;
   }
   const std::string_view argument = argv[1];
-  if (argument == "--help") {
+  if (argument == "--help" || (switches == HelpSwitches::kWindows && argument == "/?")) {
     return CommandLineRequest::kHelp;
   }
   if (argument == "--version") {

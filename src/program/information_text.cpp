@@ -3,13 +3,23 @@
 namespace pair {
 
 // NOLINTBEGIN(cppcoreguidelines-macro-usage): string literals are joined only by macros.
-// The example is one a user of the system's own shell can type: cmd on Windows.
+// The example is one a user of the system's own shell can type: on Windows cmd's, with the
+// file named before echo, since cmd would take a digit right before ">" for a handle number.
+// The last line names the document the system's package carries.
 #if defined(_WIN32)
 #define PAIR_LINE_END "\r\n"
-#define PAIR_EXAMPLE "  echo 1000> pair.in && pair && type pair.out       (it shows 7069)"
+#define PAIR_USAGE "Usage: pair [/? | --help | --version]"
+#define PAIR_EXAMPLE "  >pair.in echo 1000 && pair && type pair.out      (it shows 7069)"
+#define PAIR_HELP_SWITCH "  /?, --help  show this text and exit"
+#define PAIR_VERSION_SWITCH "  --version   show the version and exit"
+#define PAIR_DOCUMENT "The .zip's README.txt and manual.html tell more."
 #else
 #define PAIR_LINE_END "\n"
+#define PAIR_USAGE "Usage: pair [--help | --version]"
 #define PAIR_EXAMPLE "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)"
+#define PAIR_HELP_SWITCH "  --help     show this text and exit"
+#define PAIR_VERSION_SWITCH "  --version  show the version and exit"
+#define PAIR_DOCUMENT "The manual page pair(1) tells the rest."
 #endif
 #ifndef PAIR_VERSION
 #error "PAIR_VERSION must be defined by the build"
@@ -17,7 +27,7 @@ namespace pair {
 
 // clang-format off
 const std::string_view kUsageText =
-    "Usage: pair [--help | --version]" PAIR_LINE_END
+    PAIR_USAGE PAIR_LINE_END
     PAIR_LINE_END
     "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit" PAIR_LINE_END
     "N is read from the file pair.in in the current directory, never from the" PAIR_LINE_END
@@ -28,15 +38,19 @@ const std::string_view kUsageText =
     "The first file operation that fails stops the program with a one-line report" PAIR_LINE_END
     "on standard output and the error number as its exit status." PAIR_LINE_END
     PAIR_LINE_END
-    "  --help     show this text and exit" PAIR_LINE_END
-    "  --version  show the version and exit" PAIR_LINE_END
+    PAIR_HELP_SWITCH PAIR_LINE_END
+    PAIR_VERSION_SWITCH PAIR_LINE_END
     PAIR_LINE_END
-    "Other arguments are ignored. The manual page pair(1) tells the rest." PAIR_LINE_END;
+    "Other arguments are ignored. " PAIR_DOCUMENT PAIR_LINE_END;
 // clang-format on
 
 const std::string_view kVersionText = "pair " PAIR_VERSION PAIR_LINE_END;
 
+#undef PAIR_DOCUMENT
+#undef PAIR_VERSION_SWITCH
+#undef PAIR_HELP_SWITCH
 #undef PAIR_EXAMPLE
+#undef PAIR_USAGE
 #undef PAIR_LINE_END
 // NOLINTEND(cppcoreguidelines-macro-usage)
 

@@ -4,8 +4,8 @@
 
 namespace pair {
 
-// What "--help" and "--version" print, with the line ends of the system built for: LF, or
-// CR LF on Windows.
+// What "--help" (and "/?" on Windows) and "--version" print, with the line ends of the system built
+// for: LF, or CR LF on Windows.
 extern const std::string_view kUsageText;
 extern const std::string_view kVersionText;
 

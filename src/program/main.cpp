@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   pair::Program program{pair::SystemPlatform()};
-  program.Run(pair::ReadCommandLine(argc, argv));
+  program.Run(pair::ReadCommandLine(argc, argv, pair::kSystemHelpSwitches));
 }

@@ -4,7 +4,7 @@
 
 #include "counting/pair_count.h"
 #include "datafiles/pending_io_error.h"
-#include "platform/write_whole.h"
+#include "datafiles/write_whole.h"
 #include "program/information_text.h"
 
 namespace pair {

@@ -11,7 +11,7 @@
 
 #include "datafiles/data_file.h"
 #include "datafiles/pending_io_error.h"
-#include "fake_platform.h"
+#include "fake/fake_platform.h"
 #include "references/number_syntax.h"
 
 namespace {

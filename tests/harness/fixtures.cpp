@@ -1,6 +1,7 @@
 #include "harness/fixtures.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,12 +17,20 @@ namespace pair::testing {
 
 namespace fs = std::filesystem;
 
-HeldLock::HeldLock(const fs::path& path, short type, int flags) {
+HeldLock::HeldLock(const fs::path& path, short type, int flags, LockKind kind) {
   descriptor_ = ::open(path.c_str(), (type == F_WRLCK ? O_WRONLY : O_RDONLY) | flags);
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  if (descriptor_ == -1 || ::fcntl(descriptor_, F_OFD_SETLK, &lock) != 0) {
+  bool locked = descriptor_ != -1;
+  if (locked && kind == LockKind::kOpenFileDescription) {
+    locked = ::fcntl(descriptor_, F_OFD_SETLK, &lock) == 0;
+  } else if (locked && kind == LockKind::kRecord) {
+    locked = ::fcntl(descriptor_, F_SETLK, &lock) == 0;
+  } else if (locked && kind == LockKind::kWholeFile) {
+    locked = ::flock(descriptor_, (type == F_WRLCK ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+  }
+  if (!locked) {
     ADD_FAILURE() << "lock " << path << ": " << std::strerror(errno);
   }
 }

@@ -7,11 +7,17 @@
 
 namespace pair::testing {
 
-// Holds an open-file-description lock on a file, as another run of the program would.
+// How another process holds a file: an open-file-description lock, as another run of the
+// program takes; a record lock, as fcntl(F_SETLK) and lockf(3) take; a whole-file flock(2), as
+// flock(1) takes; or the file only open, as a reader such as tail -f has it.
+enum class LockKind { kOpenFileDescription, kRecord, kWholeFile, kOpenOnly };
+
+// Holds a lock of `type` (F_RDLCK or F_WRLCK, shared or exclusive) on a file.
 class HeldLock {
  public:
   // `flags` are added to the open, such as O_NONBLOCK for a FIFO that has no writer.
-  HeldLock(const std::filesystem::path& path, short type, int flags = 0);
+  HeldLock(const std::filesystem::path& path, short type, int flags = 0,
+           LockKind kind = LockKind::kOpenFileDescription);
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   HeldLock(HeldLock&&) = delete;

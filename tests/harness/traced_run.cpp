@@ -24,6 +24,7 @@ TracedRun RunTraced(const std::filesystem::path& directory, const TraceOptions& 
     setup.closedDescriptors = {0};
   }
   setup.timeOut = options.timeOut;
+  setup.environment = options.environment;
   TracedRun run;
   run.outcome = Run(setup);
   run.calls = ParseCalls(ReadFile(trace));

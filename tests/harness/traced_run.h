@@ -23,6 +23,8 @@ struct TraceOptions {
   std::chrono::seconds timeOut{10};
   // Given to the program after its name.
   std::vector<std::string> programArguments;
+  // NAME=VALUE, added to the environment of strace and the program.
+  std::vector<std::string> environment;
 };
 
 // The program under test run under strace -f (PAIR_STRACE) in `directory`, with umask 022

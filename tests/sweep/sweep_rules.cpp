@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "harness/files.h"
-#include "harness/report_bytes.h"
+#include "references/report_bytes.h"
 
 namespace pair::testing::sweep {
 
 namespace fs = std::filesystem;
+using reference::ReportBytes;
 
 std::uint32_t LocationOf(Step step, const Scenario& scenario) {
   switch (step) {

@@ -42,6 +42,7 @@ enum class Step {
   kWriteCount,      // location 5 on a device, 6 on disk, where the write-out waits for the close
   kCloseOutput,     // location 6
   kReport,          // the report's writes: a failure there is ignored
+  kCoverageCounts,  // the coverage build's runtime writing its counts at the exit
 };
 
 // The location a failure in `step` is reported at.

@@ -10,14 +10,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "error_table.h"
+#include "docs/error_table.h"
 #include "harness/files.h"
-#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
 #include "harness/traced_run.h"
+#include "references/report_bytes.h"
 #include "sweep/sweep_rules.h"
 
 namespace pair::testing::sweep {
@@ -37,12 +40,21 @@ const PosixScenario kScenarios[] = {
     {{"OutputOnADevice", "1000", nullptr, true, 0, 0, nullptr}, false},
     {{"StandardInputClosed", "1000", kOldOutput.c_str(), false, 0, 0, "7069\r\n"}, true},
     {{"InvalidInput", "abc", kOldOutput.c_str(), false, 106, 2, kOldOutput.c_str()}, false},
+    {{"NoOutputBefore", "1000", nullptr, false, 0, 0, "7069\r\n"}, false},
 };
 
 bool IsOpen(const TracedCall& call) { return call.name == "open" || call.name == "openat"; }
 
 bool Opens(const TracedCall& call, const char* name) {
   return IsOpen(call) && call.arguments.find('"' + std::string(name) + '"') != std::string::npos;
+}
+
+// The coverage build (PAIR_COVERAGE) writes its counts in ExitProcess, after the program's last
+// call of its own: from its runtime's first getpid or open of a .gcda file on, no call is the
+// program's.
+bool BeginsTheCoverageCounts(const TracedCall& call) {
+  return call.name == "getpid" ||
+         (IsOpen(call) && call.arguments.find(".gcda\"") != std::string::npos);
 }
 
 // The command of an fcntl call, such as "F_DUPFD".
@@ -67,6 +79,8 @@ std::vector<Step> Steps(const std::vector<TracedCall>& calls) {
       if (call.name == "rt_sigaction" && call.arguments.rfind("SIGPIPE", 0) == 0) {
         step = Step::kStartUp;
       }
+    } else if (step == Step::kCoverageCounts || BeginsTheCoverageCounts(call)) {
+      step = Step::kCoverageCounts;
     } else if (Opens(call, "pair.in")) {
       step = Step::kOpenInput;
       dataFile = call.ResultNumber();
@@ -90,6 +104,12 @@ std::vector<Step> Steps(const std::vector<TracedCall>& calls) {
   return steps;
 }
 
+// Whether the sweep fails a call of a clean run: the program's own calls that return, which
+// exit_group does not.
+bool IsSwept(const TracedCall& call, Step step) {
+  return step != Step::kRuntimeStartUp && step != Step::kCoverageCounts && call.result != "?";
+}
+
 // The errnos that can really happen in each call, one the table does not name (ENODEV) among
 // them. EINTR where it is documented: retried on read and write, a failure of close. EBADF
 // only where a descriptor can be closed, the report's; the data files' are just opened (and
@@ -110,7 +130,7 @@ std::vector<int> ErrnosFor(const TracedCall& call, Step step) {
     return {EIO, ENOMEM, EOVERFLOW};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_OFD_SETLK") {
-    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOMEM, EIO, ENODEV};
+    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOSYS, ENOMEM, EIO, ENODEV};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_DUPFD") {
     return {EMFILE, EINVAL};
@@ -157,8 +177,8 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
     if (error == EAGAIN || error == EACCES) {
       number = table.Condition("a lock held by another process")->number;
     }
-    // A file system without locks: the run goes on without them.
-    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+    // A file system without locks, or a kernel without the call: the run goes on without them.
+    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) {
       return CleanOutcome(scenario);
     }
   }
@@ -169,9 +189,15 @@ Expected Expect(const Scenario& scenario, const ErrorTable& table,
       number = 106;
     }
   }
+  // The open creates a "pair.out" that was not there; a failure after it, while the file is
+  // being made ready, leaves it there, new and empty.
+  const char* output = OutputAfter(scenario, step);
+  if (step == Step::kCreateOutput && scenario.oldOutput == nullptr && !scenario.outputIsDevice &&
+      !Opens(call, "pair.out")) {
+    output = "";
+  }
   // With every later write failing, the report's writes fail too, and are ignored.
-  return FailureIn(scenario, step, number, OutputAfter(scenario, step),
-                   persistent && call.name == "write");
+  return FailureIn(scenario, step, number, output, persistent && call.name == "write");
 }
 
 // A failure strace injects: an errno at the call's occurrence, or at it and every later one.
@@ -205,6 +231,17 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const std::vector<Step> steps = Steps(clean.calls);
   ASSERT_NE(std::find(steps.begin(), steps.end(), Step::kStartUp), steps.end())
       << "no rt_sigaction(SIGPIPE, ...) in the trace: where does the program begin?";
+  // The coverage runtime's calls, which are not swept, hold none of the program's: they open
+  // only .gcda files and write nothing to standard output.
+  for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+    const TracedCall& call = clean.calls[index];
+    if (steps[index] == Step::kCoverageCounts) {
+      EXPECT_FALSE(IsOpen(call) && call.arguments.find(".gcda\"") == std::string::npos)
+          << call.line << " is taken for the coverage runtime's";
+      EXPECT_FALSE(call.name == "write" && call.FirstNumber() == 1)
+          << call.line << " is taken for the coverage runtime's";
+    }
+  }
   if (GetParam().inputClosed) {
     // Each data file lands on the closed descriptor 0 and is moved above 2 at once, with 0
     // closed again: the calls that this scenario is here to sweep.
@@ -232,8 +269,8 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const auto failuresFor = [&](std::size_t index) {
     std::vector<Injection> failures;
     const TracedCall& call = clean.calls[index];
-    if (steps[index] == Step::kRuntimeStartUp || call.result == "?") {
-      return failures;  // not the program's, or a call that does not return, such as exit_group
+    if (!IsSwept(call, steps[index])) {
+      return failures;
     }
     const bool retries = call.name == "read" || call.name == "write";
     for (const int error : ErrnosFor(call, steps[index])) {
@@ -255,10 +292,59 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
             Expect(scenario, table, clean.calls, steps, index, failure.error, failure.persistent);
         const ScratchDirectory directory;
         Prepare(scenario, directory.path());
-        const TracedRun run = RunTraced(directory.path(), Options(GetParam(), injection));
+        TraceOptions options = Options(GetParam(), injection);
+        // A persistent failure fails the coverage runtime's reads too, and it would then write
+        // its counts over those of every run before: such a run's counts go to a directory of
+        // their own and are dropped. The run that fails once takes the same lines.
+        std::optional<ScratchDirectory> counts;
+        if (failure.persistent) {
+          counts.emplace();
+          options.environment = {"GCOV_PREFIX=" + counts->path().string()};
+        }
+        const TracedRun run = RunTraced(directory.path(), options);
         CheckCase(CaseName(scenario, call, index, injection), run.outcome,
                   DirectoryEntries(directory.path()), run.calls, index, call, expected);
       });
+}
+
+// The errnos of the README's table that no call of the program can give, so that the sweep
+// injects them nowhere: open without O_EXCL never fails with EEXIST.
+const int kErrnosNoCallGives[] = {EEXIST};
+
+// Each errno of the README's table is injected by the sweep in some call of some scenario, so
+// that its number is checked on the real program: a row added to the table fails here until
+// ErrnosFor() gives it where it can happen.
+TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
+  const ErrorTable table = ReadErrorTable(PAIR_README);
+  ASSERT_EQ(table.problem, "");
+  std::set<int> injected;
+  for (const PosixScenario& scenario : kScenarios) {
+    const ScratchDirectory directory;
+    Prepare(scenario.files, directory.path());
+    const TracedRun clean = RunTraced(directory.path(), Options(scenario, ""));
+    const std::vector<Step> steps = Steps(clean.calls);
+    for (std::size_t index = 0; index < clean.calls.size(); ++index) {
+      if (IsSwept(clean.calls[index], steps[index])) {
+        for (const int error : ErrnosFor(clean.calls[index], steps[index])) {
+          injected.insert(error);
+        }
+      }
+    }
+  }
+  ASSERT_FALSE(injected.empty()) << "no call of the program in the traces";
+  for (const ErrnoRow& row : table.errnos) {
+    if (std::find(std::begin(kErrnosNoCallGives), std::end(kErrnosNoCallGives), row.value) !=
+        std::end(kErrnosNoCallGives)) {
+      EXPECT_EQ(injected.count(row.value), 0U)
+          << row.name << " is injected, and listed as given by no call";
+    } else {
+      EXPECT_EQ(injected.count(row.value), 1U)
+          << row.name << " is in the README's table, and ErrnosFor() gives it for no call";
+    }
+  }
+  for (const int error : kErrnosNoCallGives) {
+    EXPECT_NE(table.Find(error), nullptr) << ::strerrorname_np(error) << " is not in the table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(kScenarios),

@@ -16,12 +16,14 @@
 #include "harness/call_list.h"
 #include "harness/files.h"
 #include "harness/program_under_test.h"
-#include "harness/report_bytes.h"
 #include "harness/scratch_directory.h"
+#include "references/report_bytes.h"
 #include "sweep/sweep_rules.h"
 
 namespace pair::testing::sweep {
 namespace {
+
+using reference::NumberOfCode;
 
 // Windows codes the cases use.
 constexpr std::uint32_t kNoCode = 0;

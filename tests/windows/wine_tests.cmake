@@ -1,8 +1,9 @@
 # The tests of the Windows builds' own test programs, beside the Wine suite and under its
 # persistent wineserver and environment (included by tests/CMakeLists.txt after the suite):
-# ${PAIR_WINE_SUITE}.WindowsLayer runs platform_win32_test.exe under wine64, and
+# ${PAIR_WINE_SUITE}.WindowsLayer runs platform_win32_test.exe under wine64,
 # ${PAIR_WINE_SUITE}.SeamProgram drives pair_seam.exe (PAIR_SEAM_EXECUTABLE) through its
-# environment.
+# environment, and ${PAIR_WINE_SUITE}.docs.WindowsSessions runs the cmd sessions and batch file
+# of the Windows user's README.txt under Wine's cmd on the suite's pair.exe.
 set(PAIR_WINDOWS_LAYER_TEST "" CACHE FILEPATH
     "platform_win32_test.exe of the same Windows build, to run it under Wine as WindowsLayer")
 if(PAIR_WINDOWS_LAYER_TEST)
@@ -20,5 +21,14 @@ if(PAIR_WINDOWS_LAYER_TEST)
   set_tests_properties(${PAIR_WINE_SUITE}.SeamProgram PROPERTIES
     REQUIRED_FILES ${PAIR_SEAM_EXECUTABLE})
   set_tests_properties(${PAIR_WINE_SUITE}.WindowsLayer ${PAIR_WINE_SUITE}.SeamProgram PROPERTIES
+    ENVIRONMENT "${wine_environment}" FIXTURES_REQUIRED wine_server TIMEOUT 240)
+endif()
+
+if(PAIR_WINDOWS_EXECUTABLE)
+  add_test(NAME ${PAIR_WINE_SUITE}.docs.WindowsSessions
+    COMMAND ${PAIR_SETARCH} -R ${PROJECT_SOURCE_DIR}/tests/docs/cmd_sessions.sh ${PAIR_WINE64}
+            ${PAIR_WINDOWS_EXECUTABLE} ${PROJECT_VERSION}
+            ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+  set_tests_properties(${PAIR_WINE_SUITE}.docs.WindowsSessions PROPERTIES
     ENVIRONMENT "${wine_environment}" FIXTURES_REQUIRED wine_server TIMEOUT 240)
 endif()

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT: runs the cmd sessions and batch files that
+# the Windows user's document shows, under Wine's cmd, on PROGRAM (a pair.exe), and fails unless
+# each command prints what the document shows under it.
+#
+# In the document a block is a run of lines indented by four spaces. A block whose first line
+# begins with a cmd prompt, such as "C:\count> ", is a session: each prompt line is a command,
+# typed after the prompt, and the lines under it, up to the next one, are what cmd shows,
+# standard output and error together, without CRs and zero bytes. A block whose introducing
+# line ends with "in a file named NAME.bat:" is that batch file, saved in cmd's current folder
+# at that point. Other blocks, such as lists and PowerShell's lines (no PowerShell runs here),
+# are not read.
+#
+# All sessions run in the document's order in one cmd that reads the commands as typed, as for
+# a reader who follows the document from the top. The program lies where the .zip puts it when
+# unpacked into C:\, pair-VERSION-windows\ARCH\bin, ARCH as its PE header says; for i686 the
+# commands name i686 in place of x86_64, as the document tells users of 32-bit Windows. The
+# folders that the sessions make with "mkdir C:\NAME" are removed before and after. Needs
+# WINEPREFIX, with a wineserver running for it.
+set -euo pipefail
+
+if (($# != 4)); then
+  echo "usage: cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT" >&2
+  exit 2
+fi
+wine64=$1 program=$2 version=$3 document=$4
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+c_drive=$(realpath "$WINEPREFIX/dosdevices/c:")
+
+# The PE optional header's magic: 010b for a 32-bit program, 020b for a 64-bit one.
+header=$(od -An -tu4 -j60 -N4 "$program")
+magic=$(od -An -tx2 -j$((header + 24)) -N2 "$program" | tr -d ' ')
+arch=x86_64
+[[ $magic == 020b ]] || arch=i686
+if [[ $magic != 010b && $magic != 020b ]]; then
+  echo "cmd_sessions: $program is no Windows program" >&2
+  exit 2
+fi
+
+work=$(mktemp -d)
+installed=$c_drive/pair-$version-windows
+made=()
+clean_up() {
+  rm -rf "$work" "$installed"
+  local folder
+  for folder in "${made[@]}"; do
+    rm -rf "${c_drive:?}/$folder"
+  done
+}
+trap clean_up EXIT
+# What a path on Linux is under Wine: the Z: drive is /.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The document's items, in order, into $work/items: for item N, N.kind ("command" or "file"),
+# N.text (the command, or the file's name), N.where, and N.shows (what the command shows) or
+# N.content (the file's lines).
+mkdir "$work/items"
+awk -v out="$work/items" -v document="$document" '
+  function item(kind, text) {
+    n++
+    file = out "/" n
+    printf "%s", kind > (file ".kind"); close(file ".kind")
+    printf "%s", text > (file ".text"); close(file ".text")
+    printf "%s:%d", document, NR > (file ".where"); close(file ".where")
+    printf "" > (file (kind == "command" ? ".shows" : ".content"))
+  }
+  { sub(/\r$/, "") }
+  /^    / {
+    line = substr($0, 5)
+    if (!inside) {
+      inside = 1
+      if (line ~ /^[A-Z]:\\[^>]*> /) {
+        kind = "session"
+      } else if (introduction ~ /in a file named [A-Za-z0-9_-]+\.bat:$/) {
+        kind = "file"
+        name = introduction
+        sub(/.* /, "", name)
+        sub(/:$/, "", name)
+        item("file", name)
+      } else {
+        kind = "other"
+      }
+    }
+    if (kind == "session" && line ~ /^[A-Z]:\\[^>]*> /) {
+      command = line
+      sub(/^[A-Z]:\\[^>]*> /, "", command)
+      item("command", command)
+    } else if (kind == "session") {
+      print line >> (file ".shows")
+    } else if (kind == "file") {
+      print line >> (file ".content")
+    }
+    next
+  }
+  { inside = 0 }
+  /[^ ]/ { introduction = $0 }
+  END { if (n == 0) { printf "%s: shows no cmd session\n", document > "/dev/stderr"; exit 1 } }
+' "$document"
+
+count=$(find "$work/items" -name '*.kind' | wc -l)
+commands=0
+for ((n = 1; n <= count; n++)); do
+  if [[ $(cat "$work/items/$n.kind") == command ]]; then
+    text=$(cat "$work/items/$n.text")
+    [[ $arch == x86_64 ]] || text=${text//x86_64/$arch}
+    printf '%s' "$text" >"$work/items/$n.text"
+    if [[ $text =~ ^mkdir\ C:\\([A-Za-z0-9_.-]+)$ ]]; then
+      made+=("${BASH_REMATCH[1]}")
+    fi
+    commands=$((commands + 1))
+  else
+    # The batch file as Notepad saves it, with CR LF.
+    sed 's/$/\r/' "$work/items/$n.content" >"$work/items/$n.saved"
+  fi
+done
+for folder in "${made[@]}"; do
+  rm -rf "${c_drive:?}/$folder"
+done
+mkdir -p "$installed/$arch/bin"
+cp "$program" "$installed/$arch/bin/pair.exe"
+
+# The commands as typed, each followed by a marker, which leaves %ERRORLEVEL% as it is; what
+# comes before the first marker is cmd's greeting.
+marker=@@pair-docs@@
+{
+  printf '@echo off\r\necho %s\r\n' "$marker"
+  for ((n = 1; n <= count; n++)); do
+    if [[ $(cat "$work/items/$n.kind") == command ]]; then
+      printf '%s\r\n' "$(cat "$work/items/$n.text")"
+    else
+      printf 'copy /y "%s" "%s" >nul\r\n' "$(windows_path "$work/items/$n.saved")" \
+        "$(cat "$work/items/$n.text")"
+    fi
+    printf 'echo %s\r\n' "$marker"
+  done
+  printf 'exit\r\n'
+} >"$work/typed"
+
+mkdir "$work/run"
+status=0
+(cd "$work/run" && timeout 180 "$wine64" cmd <"$work/typed" >"$work/output" 2>&1) || status=$?
+if ((status == 124)); then
+  echo "cmd_sessions: cmd did not end within 180 s" >&2
+  exit 1
+fi
+
+rest=$(tr -d '\0\r' <"$work/output" && printf x)
+rest=${rest%x}
+if [[ $rest != *"$marker"$'\n'* ]]; then
+  echo "cmd_sessions: cmd ran nothing; it printed:" >&2
+  printf '%s\n' "$rest" >&2
+  exit 1
+fi
+rest=${rest#*"$marker"$'\n'}
+failed=0
+for ((n = 1; n <= count; n++)); do
+  item=$work/items/$n
+  if [[ $rest != *"$marker"$'\n'* ]]; then
+    echo "$(cat "$item.where"): $(cat "$item.text")" >&2
+    echo "  did not run: cmd ended before it" >&2
+    exit 1
+  fi
+  printed=${rest%%"$marker"$'\n'*}
+  rest=${rest#*"$marker"$'\n'}
+  shows=$item.shows
+  [[ $(cat "$item.kind") == command ]] || shows=/dev/null
+  if ! cmp -s <(printf '%s' "$printed") "$shows"; then
+    echo "$(cat "$item.where"): $(cat "$item.text")" >&2
+    echo "  the document shows:" >&2
+    sed 's/^/    | /' "$shows" >&2
+    echo "  cmd showed:" >&2
+    printf '%s' "$printed" | sed 's/^/    | /' >&2
+    [[ -z "$printed" || "$printed" == *$'\n' ]] || echo "    (no line end after the last line)" >&2
+    failed=1
+  fi
+done
+echo "cmd_sessions: $document: $commands commands on $arch pair.exe"
+# The status: 0 only when every command showed what the document shows.
+((failed == 0))

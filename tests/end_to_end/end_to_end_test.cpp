@@ -1,0 +1,661 @@
+// Runs the built program as its own process in fresh temporary directories on real files, as
+// tests/harness/program_under_test.h says which program and how: natively, under Wine or
+// under qemu-user. PAIR_HOLD_FILE names hold_file.exe of the same Windows build, for the case
+// that needs Wine; PAIR_CONCURRENT_ROUNDS, when set, is the number of rounds of the
+// concurrency case.
+
+#include <fcntl.h>
+#include <sys/personality.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/child_process.h"
+#include "harness/files.h"
+#include "harness/fixtures.h"
+#include "harness/program_under_test.h"
+#include "harness/scratch_directory.h"
+#include "references/plain_divisor_sum.h"
+#include "references/report_bytes.h"
+
+namespace pair {
+namespace {
+
+namespace fs = std::filesystem;
+using reference::ReportBytes;
+using testing::Applies;
+using testing::ChildSetup;
+using testing::kEverywhere;
+using testing::kLinuxOnly;
+using testing::kOldOutput;
+using testing::Outcome;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::ScratchDirectory;
+using testing::StandardOutput;
+using testing::WriteFile;
+
+using Prepare = std::function<void(const ScratchDirectory&)>;
+
+// What "pair.out" holds after a good run at `limit`, from the plain divisor sum.
+std::string CountFor(std::int32_t limit) {
+  return std::to_string(reference::PlainDivisorSum(limit)) + "\r\n";
+}
+
+Prepare Input(std::string content) {
+  return [content](const ScratchDirectory& w) { WriteFile(w / "pair.in", content); };
+}
+
+Prepare InputAndOldOutput(std::string content) {
+  return [content](const ScratchDirectory& w) {
+    WriteFile(w / "pair.in", content);
+    WriteFile(w / "pair.out", kOldOutput);
+  };
+}
+
+// One run: what the directory holds before, how the program is run, and what must come of it.
+struct Case {
+  std::string name;
+  Applies applies = kEverywhere;
+  Prepare prepare = {};
+  ChildSetup run = {};
+  int status = 0;
+  unsigned location = 0;  // 0: nothing on standard output
+  // What "pair.out" holds afterwards; nothing when it must not exist.
+  std::optional<std::string> output = std::nullopt;
+  // The permissions "pair.out" has afterwards, when the case is about them.
+  std::optional<fs::perms> mode = std::nullopt;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+// Windows files have no modes; under Wine the wineserver creates them, under its own umask.
+constexpr Applies kModesOfLinux = {
+    .notUnderWine = "Windows files have no modes, and Wine's server creates them under its umask"};
+
+std::vector<Case> Cases() {
+  return {
+      {.name = "Success", .prepare = Input("1000\r\n"), .output = "7069\r\n"},
+      {.name = "SuccessOverAnOlderLongerFile",
+       .prepare = InputAndOldOutput("12"),
+       .output = "35\r\n"},
+      // The counts at the top of the range and where they pass 32 bits, on every processor
+      // the suite runs on.
+      {.name = "TheTopOfTheRangeIsCountedExactly",
+       .prepare = Input("$7FFFFFFF"),
+       .output = CountFor(2147483647)},
+      {.name = "TheTopOfTheRangeInDecimal",
+       .prepare = Input("2147483647\r\n"),
+       .output = CountFor(2147483647)},
+      {.name = "OneBelowTheTop", .prepare = Input("2147483646"), .output = CountFor(2147483646)},
+      {.name = "TheLastCountThatFits32Bits",
+       .prepare = Input("114760232"),
+       .output = CountFor(114760232)},
+      {.name = "TheFirstCountPast32Bits",
+       .prepare = Input("114760233"),
+       .output = CountFor(114760233)},
+      {.name = "OnePastTheTopIsNoNumber",
+       .prepare = InputAndOldOutput("2147483648"),
+       .status = 106,
+       .location = 2,
+       .output = kOldOutput},
+      {.name = "EmptyInputCountsNothing", .prepare = Input(""), .output = "0\r\n"},
+      {.name = "MissingInput",
+       .prepare = [](const ScratchDirectory&) {},
+       .status = 2,
+       .location = 1},
+      {.name = "MissingInputLeavesAnOldOutput",
+       .prepare = [](const ScratchDirectory& w) { WriteFile(w / "pair.out", kOldOutput); },
+       .status = 2,
+       .location = 1,
+       .output = kOldOutput},
+      {.name = "NoNumber",
+       .prepare = InputAndOldOutput("abc"),
+       .status = 106,
+       .location = 2,
+       .output = kOldOutput},
+      {.name = "InputIsADirectory",
+       .prepare = [](const ScratchDirectory& w) { fs::create_directory(w / "pair.in"); },
+       .status = 5,
+       .location = 1},
+      // open(2) refuses a socket with ENXIO, reported as an I/O device error.
+      {.name = "InputIsASocket",
+       .applies = kLinuxOnly,
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.out", kOldOutput);
+             testing::BindUnixSocket(w / "pair.in");
+           },
+       .status = 93,
+       .location = 1,
+       .output = kOldOutput},
+      {.name = "OutputIsADirectory",
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.in", "5");
+             fs::create_directory(w / "pair.out");
+           },
+       .status = 5,
+       .location = 4},
+      {.name = "ReadOnlyOutput",
+       .applies = kLinuxOnly,
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.in", "5");
+             WriteFile(w / "pair.out", kOldOutput);
+             fs::permissions(w / "pair.in", kReadOnly);
+             fs::permissions(w / "pair.out", kReadOnly);
+           },
+       .run = {.unprivileged = true},
+       .status = 5,
+       .location = 4,
+       .output = kOldOutput},
+      {.name = "OutputOnAFullDevice",
+       .applies = kLinuxOnly,
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.in", "5");
+             fs::create_symlink("/dev/full", w / "pair.out");
+           },
+       .status = 112,
+       .location = 5},
+      {.name = "FileSizeLimit",
+       .applies = kLinuxOnly,
+       .prepare = Input("1000"),
+       .run = {.fileSizeLimit = 0},
+       .status = 223,
+       .location = 6,
+       .output = ""},
+      // The first 5 of the 13 bytes went out: no fragment of the count may stay.
+      {.name = "FileSizeLimitLeavesNoPartOfTheCount",
+       .applies = kLinuxOnly,
+       .prepare = InputAndOldOutput("$7FFFFFFF"),
+       .run = {.fileSizeLimit = 5},
+       .status = 223,
+       .location = 6,
+       .output = ""},
+      {.name = "BrokenStandardOutputStillGivesTheNumber",
+       .prepare = Input("abc"),
+       .run = {.standardOutput = StandardOutput::kBroken},
+       .status = 106},
+      // A new "pair.out" gets mode 0666 less the umask, as any file a program creates; an
+      // existing one keeps its own.
+      {.name = "ANewOutputHasMode0666LessTheUmask022",
+       .applies = kModesOfLinux,
+       .prepare = Input("5"),
+       .run = {.umask = 022},
+       .output = "10\r\n",
+       .mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+               fs::perms::others_read},
+      {.name = "ANewOutputHasMode0666LessTheUmask002",
+       .applies = kModesOfLinux,
+       .prepare = Input("5"),
+       .run = {.umask = 002},
+       .output = "10\r\n",
+       .mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+               fs::perms::group_write | fs::perms::others_read},
+      {.name = "AnOldOutputKeepsItsMode",
+       .applies = kModesOfLinux,
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.in", "5");
+             WriteFile(w / "pair.out", kOldOutput);
+             fs::permissions(w / "pair.out", fs::perms::owner_read | fs::perms::owner_write);
+           },
+       .run = {.umask = 0},
+       .output = "10\r\n",
+       .mode = fs::perms::owner_read | fs::perms::owner_write},
+  };
+}
+
+class EndToEndTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EndToEndTest, Run) {
+  const Case& c = GetParam();
+  if (const char* why = testing::WhyNotHere(c.applies)) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  c.prepare(workspace);
+  const Outcome outcome = RunProgram(workspace.path(), c.run);
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
+  if (c.run.standardOutput == StandardOutput::kCaptured) {
+    EXPECT_EQ(
+        outcome.standardOutput,
+        c.location == 0 ? std::string() : ReportBytes(static_cast<unsigned>(c.status), c.location));
+  }
+  const fs::path output = workspace / "pair.out";
+  if (c.output) {
+    EXPECT_EQ(ReadFile(output), *c.output);
+  } else if (!fs::is_directory(output) && !fs::is_symlink(output)) {
+    EXPECT_FALSE(fs::exists(output));
+  }
+  if (c.mode) {
+    EXPECT_EQ(fs::status(output).permissions(), *c.mode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           return param.param.name;
+                         });
+
+// What --help prints, as a user reads it: on Windows with /? among the switches, the example in
+// cmd's words and the .zip's documents named; on Linux with the manual page named.
+constexpr std::string_view kLinuxUsage =
+    "Usage: pair [--help | --version]\n"
+    "\n"
+    "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit\n"
+    "N is read from the file pair.in in the current directory, never from the\n"
+    "command line, and the count is written with CR LF to the file pair.out:\n"
+    "\n"
+    "  echo 1000 > pair.in && pair && cat pair.out      (it shows 7069)\n"
+    "\n"
+    "The first file operation that fails stops the program with a one-line report\n"
+    "on standard output and the error number as its exit status.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Other arguments are ignored. The manual page pair(1) tells the rest.\n";
+constexpr std::string_view kWindowsUsage =
+    "Usage: pair [/? | --help | --version]\n"
+    "\n"
+    "Counts the pairs (i, j) with 1 <= i <= j <= N in which i divides j. The limit\n"
+    "N is read from the file pair.in in the current directory, never from the\n"
+    "command line, and the count is written with CR LF to the file pair.out:\n"
+    "\n"
+    "  >pair.in echo 1000 && pair && type pair.out      (it shows 7069)\n"
+    "\n"
+    "The first file operation that fails stops the program with a one-line report\n"
+    "on standard output and the error number as its exit status.\n"
+    "\n"
+    "  /?, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Other arguments are ignored. The .zip's README.txt and manual.html tell more.\n";
+
+bool UnderWine() { return testing::Runner() == testing::RunnerKind::kWine; }
+
+std::string Usage() { return std::string(UnderWine() ? kWindowsUsage : kLinuxUsage); }
+
+// A lone --help or --version, or /? on Windows, is answered on standard output, and no file is
+// opened, created or changed; any other arguments are ignored and the run is the usual one.
+TEST(EndToEndCommandLineTest, HelpAndVersionTouchNoFile) {
+  const std::string version = PAIR_PROJECT_VERSION;
+  struct CommandLineCase {
+    std::vector<std::string> arguments = {};
+    StandardOutput standardOutput = StandardOutput::kCaptured;
+    int status = 0;
+    std::string printed = {};
+    std::string output = {};  // what "pair.out" holds afterwards
+    bool oldOutput = true;    // whether there is a "pair.out" before; without, none after help
+  };
+  // On Linux "/?" is an ordinary argument, ignored as any other.
+  const CommandLineCase slashQuestionMark =
+      UnderWine() ? CommandLineCase{.arguments = {"/?"},
+                                    .printed = testing::AsPrinted(Usage()),
+                                    .oldOutput = false}
+                  : CommandLineCase{.arguments = {"/?"}, .output = "7069\r\n", .oldOutput = false};
+  const CommandLineCase cases[] = {
+      slashQuestionMark,
+      {.arguments = {"/?", "x"}, .output = "7069\r\n"},
+      {.arguments = {"--version"},
+       .printed = testing::AsPrinted("pair " + version + "\n"),
+       .output = kOldOutput},
+      {.arguments = {"--help"}, .printed = testing::AsPrinted(Usage()), .output = kOldOutput},
+      // The text that cannot get out is a failure, and says so in the status.
+      {.arguments = {"--version"},
+       .standardOutput = StandardOutput::kFullDevice,
+       .status = 112,
+       .output = kOldOutput},
+      {.arguments = {"--help", "--version"}, .output = "7069\r\n"},
+      {.arguments = {"-h"}, .output = "7069\r\n"},
+      {.arguments = {"--HELP"}, .output = "7069\r\n"},
+  };
+  for (const CommandLineCase& c : cases) {
+    std::string name;
+    for (const std::string& argument : c.arguments) {
+      name += argument + " ";
+    }
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "1000\r\n");
+    if (c.oldOutput) {
+      WriteFile(workspace / "pair.out", kOldOutput);
+    }
+    const Outcome outcome =
+        RunProgram(workspace.path(), {.standardOutput = c.standardOutput}, c.arguments);
+    ASSERT_TRUE(outcome.exited) << name << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, c.status) << name;
+    EXPECT_EQ(outcome.standardOutput, c.printed) << name;
+    std::map<std::string, std::string> expected = {{"pair.in", "1000\r\n"}};
+    if (c.oldOutput || !c.output.empty()) {
+      expected["pair.out"] = c.output;
+    }
+    EXPECT_EQ(testing::DirectoryEntries(workspace.path()), expected) << name;
+  }
+}
+
+// Standard descriptors closed when the program starts: one at a time, all together, and all
+// with no /dev/null to be had. No data file may take their place: a good run writes the count
+// to "pair.out" and nothing anywhere else, and a failure gives its number as the status, its
+// report on standard output when descriptor 1 is open, and no report inside any file.
+std::vector<Case> ClosedDescriptorCases() {
+  struct Closed {
+    const char* name;
+    std::vector<int> descriptors = {};
+    bool withoutDevNull = false;
+  };
+  const Closed closedSets[] = {
+      {.name = "InputClosed", .descriptors = {0}},
+      {.name = "OutputClosed", .descriptors = {1}},
+      {.name = "ErrorClosed", .descriptors = {2}},
+      {.name = "AllClosed", .descriptors = {0, 1, 2}},
+      {.name = "AllClosedWithoutDevNull", .descriptors = {0, 1, 2}, .withoutDevNull = true},
+  };
+  const auto files = [](const char* input) -> Prepare {
+    return [input](const ScratchDirectory& w) {
+      if (input != nullptr) {
+        WriteFile(w / "pair.in", input);
+      }
+      WriteFile(w / "pair.out", kOldOutput);
+    };
+  };
+  const Case runs[] = {
+      {.name = "Success", .prepare = files("1000"), .output = "7069\r\n"},
+      {.name = "MissingInput",
+       .prepare = files(nullptr),
+       .status = 2,
+       .location = 1,
+       .output = kOldOutput},
+      {.name = "InvalidInput",
+       .prepare = files("abc"),
+       .status = 106,
+       .location = 2,
+       .output = kOldOutput},
+      // The report follows a failed write-out, with "pair.out" still open and able to take
+      // 5 bytes: a "pair.out" left on descriptor 1 would receive the report's first 5.
+      {.name = "FailedWriteOut",
+       .applies = kLinuxOnly,
+       .prepare = files("1000"),
+       .run = {.fileSizeLimit = 5},
+       .status = 223,
+       .location = 6,
+       .output = ""},
+  };
+  // Seen in about 1 run of 300: the report went to a socket of Wine's and the wineserver
+  // ended the process, with status 0.
+  constexpr Applies kNotWhereWineTakesTheirPlaces = {
+      .notUnderWine =
+          "with 0, 1 and 2 all closed, Wine's own descriptors take their places, and "
+          "the standard output handle may lead to one of its sockets"};
+  std::vector<Case> cases;
+  for (const Closed& closed : closedSets) {
+    for (const Case& run : runs) {
+      Case c = run;
+      c.name = std::string(closed.name) + "_" + run.name;
+      c.run.closedDescriptors = closed.descriptors;
+      c.run.withoutDevNull = closed.withoutDevNull;
+      if (closed.withoutDevNull) {
+        c.applies = kLinuxOnly;
+      } else if (closed.descriptors.size() == 3 && run.status != 0 &&
+                 run.applies.notUnderWine == nullptr) {
+        c.applies = kNotWhereWineTakesTheirPlaces;
+      }
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+class ClosedDescriptorTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ClosedDescriptorTest, Run) {
+  const Case& c = GetParam();
+  if (const char* why = testing::WhyNotHere(c.applies)) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  c.prepare(workspace);
+  std::map<std::string, std::string> expectedFiles = testing::DirectoryEntries(workspace.path());
+  if (c.output) {
+    expectedFiles["pair.out"] = *c.output;
+  } else {
+    expectedFiles.erase("pair.out");
+  }
+  const Outcome outcome = RunProgram(workspace.path(), c.run);
+  if (c.run.withoutDevNull && outcome.exited && outcome.status == testing::kChildNoSandbox) {
+    // CI asks for these cases to run, so that they cannot be skipped there unseen.
+    if (std::getenv("PAIR_REQUIRE_MOUNT_NAMESPACE") != nullptr) {
+      FAIL() << "no mount namespace can be made here, and PAIR_REQUIRE_MOUNT_NAMESPACE is set";
+    }
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  ASSERT_NE(outcome.status, testing::kChildNotAsAsked)
+      << "a descriptor to close, or /dev/null, was still there";
+  EXPECT_EQ(outcome.status, c.status) << outcome.standardError;
+  const auto isOpen = [&c](int descriptor) {
+    const std::vector<int>& closed = c.run.closedDescriptors;
+    return std::find(closed.begin(), closed.end(), descriptor) == closed.end();
+  };
+  if (isOpen(1)) {
+    EXPECT_EQ(
+        outcome.standardOutput,
+        c.location == 0 ? std::string() : ReportBytes(static_cast<unsigned>(c.status), c.location));
+  }
+  if (isOpen(2)) {
+    EXPECT_EQ(outcome.standardError, "");
+  }
+  EXPECT_EQ(testing::DirectoryEntries(workspace.path()), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(ClosedDescriptorCases()),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           return param.param.name;
+                         });
+
+constexpr Applies kLockedByLinux = {.notUnderWine = "the lock is taken by a Linux process"};
+
+// Another process holding a file in a way that conflicts, as Windows share modes would refuse:
+// a lock as another run takes, or a record lock, as fcntl(F_SETLK) and lockf(3) take.
+TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
+  if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
+    GTEST_SKIP() << why;
+  }
+  struct LockCase {
+    const char* file;
+    short type;
+    testing::LockKind kind;
+    unsigned location;
+  };
+  constexpr testing::LockKind kRun = testing::LockKind::kOpenFileDescription;
+  constexpr testing::LockKind kRecord = testing::LockKind::kRecord;
+  for (const LockCase& c :
+       {LockCase{"pair.out", F_WRLCK, kRun, 4}, LockCase{"pair.out", F_RDLCK, kRun, 4},
+        LockCase{"pair.in", F_WRLCK, kRun, 1}, LockCase{"pair.out", F_WRLCK, kRecord, 4},
+        LockCase{"pair.out", F_RDLCK, kRecord, 4}, LockCase{"pair.in", F_WRLCK, kRecord, 1}}) {
+    const std::string what = std::string(c.file) + (c.kind == kRun ? " (as a run)" : " (record)");
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "5");
+    WriteFile(workspace / "pair.out", kOldOutput);
+    const testing::HeldLock lock(workspace / c.file, c.type, 0, c.kind);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 32) << what;
+    EXPECT_EQ(outcome.standardOutput, ReportBytes(32, c.location)) << what;
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), kOldOutput) << what;
+  }
+}
+
+// A whole-file lock, as flock(1) takes, is of another kind than the program's own, and a reader
+// that only holds the file open, as tail -f does, takes none: neither stops a run.
+TEST(EndToEndLockTest, AWholeFileLockOrAReaderDoesNotStopARun) {
+  if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
+    GTEST_SKIP() << why;
+  }
+  struct HoldCase {
+    const char* what;
+    short type;
+    testing::LockKind kind;
+  };
+  for (const HoldCase& c : {HoldCase{"flock -x", F_WRLCK, testing::LockKind::kWholeFile},
+                            HoldCase{"flock -s", F_RDLCK, testing::LockKind::kWholeFile},
+                            HoldCase{"tail -f", F_RDLCK, testing::LockKind::kOpenOnly}}) {
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "5");
+    WriteFile(workspace / "pair.out", kOldOutput);
+    const testing::HeldLock lock(workspace / "pair.out", c.type, 0, c.kind);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << c.what;
+    EXPECT_EQ(outcome.standardOutput, "") << c.what;
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), "10\r\n") << c.what;
+  }
+}
+
+// Share modes bind files only: a device or a FIFO that others hold locked is still used.
+TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
+  if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
+    GTEST_SKIP() << why;
+  }
+  {
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "5");
+    fs::create_symlink("/dev/null", workspace / "pair.out");
+    const testing::HeldLock lock("/dev/null", F_RDLCK);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.out on /dev/null";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.out on /dev/null";
+  }
+  {
+    const ScratchDirectory workspace;
+    fs::create_symlink("/dev/null", workspace / "pair.in");
+    const testing::HeldLock lock("/dev/null", F_WRLCK);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.in on /dev/null";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.in on /dev/null";
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), "0\r\n") << "pair.in on /dev/null";
+  }
+  {
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "1000");
+    const fs::path fifo = workspace / "pair.out";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    // The lock holder is a reader too, so the program's open does not wait.
+    const testing::HeldLock lock(fifo, F_RDLCK, O_NONBLOCK);
+    const Outcome outcome = RunProgram(workspace.path());
+    EXPECT_EQ(outcome.status, 0) << "pair.out a FIFO";
+    EXPECT_EQ(outcome.standardOutput, "") << "pair.out a FIFO";
+    EXPECT_EQ(lock.ReadAvailable(), "7069\r\n");
+  }
+}
+
+// The same refusal from Windows itself: a share mode held by another Windows process.
+TEST(EndToEndLockTest, AnOutputHeldByAnotherWindowsProcessIsNotChanged) {
+  if (const char* why = testing::WhyNotHere(
+          {.onlyUnderWine = "needs Wine to start a Windows process that holds the file"})) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  WriteFile(workspace / "pair.in", "5");
+  WriteFile(workspace / "pair.out", kOldOutput);
+  Outcome outcome;
+  {
+    const testing::HeldByWindowsProcess holder(workspace.path(), "pair.out");
+    ASSERT_TRUE(holder.holding());
+    outcome = RunProgram(workspace.path());
+  }
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  EXPECT_EQ(outcome.status, 32);
+  EXPECT_EQ(outcome.standardOutput, ReportBytes(32, 4));
+  EXPECT_EQ(ReadFile(workspace / "pair.out"), kOldOutput);
+}
+
+// Every Wine start is made so; a run with the layout fixed has the kernel's randomisation off.
+TEST(EndToEndHarnessTest, AFixedLayoutRunHasAddressRandomisationOff) {
+  const ScratchDirectory workspace;
+  for (const bool fixed : {false, true}) {
+    const Outcome outcome = testing::Run({.command = {"cat", "/proc/self/personality"},
+                                          .directory = workspace.path(),
+                                          .fixedAddresses = fixed});
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    ASSERT_EQ(outcome.status, 0) << outcome.standardError;
+    const unsigned long personality = std::stoul(outcome.standardOutput, nullptr, 16);
+    EXPECT_EQ((personality & ADDR_NO_RANDOMIZE) != 0, fixed) << outcome.standardOutput;
+  }
+}
+
+// The rounds of the concurrency case: fewer where each run is emulated and slow.
+int ConcurrentRounds() {
+  const char* text = std::getenv("PAIR_CONCURRENT_ROUNDS");
+  if (text == nullptr || *text == '\0') {
+    return 20;
+  }
+  char* end = nullptr;
+  const long rounds = std::strtol(text, &end, 10);
+  if (*end != '\0' || rounds < 1 || rounds > 1000) {
+    ADD_FAILURE() << "PAIR_CONCURRENT_ROUNDS must be a number from 1 to 1000, not " << text;
+    return 0;
+  }
+  return static_cast<int>(rounds);
+}
+
+// Many runs started at once in one directory: each one either writes "pair.out" whole or is
+// refused with 32, and the file, read back under a shared lock, is never torn.
+TEST(EndToEndConcurrencyTest, SimultaneousRunsNeverTearTheOutput) {
+  constexpr int kRuns = 32;
+  const int rounds = ConcurrentRounds();
+  for (int round = 0; round < rounds; ++round) {
+    const ScratchDirectory workspace;
+    WriteFile(workspace / "pair.in", "1000\r\n");
+    if (round % 2 == 1) {
+      WriteFile(workspace / "pair.out", kOldOutput);
+    }
+    testing::Gate gate{-1, -1};
+    ASSERT_EQ(::pipe(gate.data()), 0) << std::strerror(errno);
+    std::vector<testing::Started> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      runs.push_back(testing::StartProgram(workspace.path(), {.gate = &gate}));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // let them all go
+
+    int succeeded = 0;
+    for (const testing::Started& started : runs) {
+      const Outcome outcome = testing::Finish(started);
+      ASSERT_TRUE(outcome.exited) << "round " << round << ": killed by signal " << outcome.signal;
+      if (outcome.status == 0) {
+        ++succeeded;
+        EXPECT_EQ(outcome.standardOutput, "") << "round " << round;
+      } else {
+        EXPECT_EQ(outcome.status, 32)
+            << "round " << round << ", standard error: " << outcome.standardError;
+        EXPECT_EQ(outcome.standardOutput, ReportBytes(32, 4)) << "round " << round;
+      }
+    }
+    EXPECT_GE(succeeded, 1) << "round " << round;
+
+    const testing::HeldLock shared(workspace / "pair.out", F_RDLCK);
+    EXPECT_EQ(ReadFile(workspace / "pair.out"), "7069\r\n") << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace pair
