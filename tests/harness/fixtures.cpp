@@ -24,7 +24,9 @@ HeldLock::HeldLock(const fs::path& path, short type, int flags, LockKind kind) {
   lock.l_whence = SEEK_SET;
   bool locked = descriptor_ != -1;
   if (locked && kind == LockKind::kOpenFileDescription) {
-    locked = ::fcntl(descriptor_, F_OFD_SETLK, &lock) == 0;
+    // Waits for the lock: a device such as /dev/null is shared with every test running at the
+    // same time, and the same case of another build's suite may hold it for a moment.
+    locked = ::fcntl(descriptor_, F_OFD_SETLKW, &lock) == 0;
   } else if (locked && kind == LockKind::kRecord) {
     locked = ::fcntl(descriptor_, F_SETLK, &lock) == 0;
   } else if (locked && kind == LockKind::kWholeFile) {
