@@ -18,3 +18,13 @@ installed_version() {
       !found && ($1 == want || $1 == "all") && $3 == "install ok installed" { print $2; found = 1 }
       END { exit !found }'
 }
+
+# An install that was cut off (the machine stopped while dpkg ran) leaves dpkg's database
+# half-written, and apt-get then refuses every install until it is finished; it is finished
+# here, before apt-get is asked for anything.
+finish_interrupted_install() {
+  if [[ -n $(dpkg --audit) ]]; then
+    echo "installers: finishing an install that was cut off: dpkg --configure -a"
+    DEBIAN_FRONTEND=noninteractive dpkg --configure -a
+  fi
+}
