@@ -33,7 +33,12 @@ count=
 for ((round = 0; round < rounds; ++round)); do
   for ((step = 0; step < ${#programs[@]}; ++step)); do
     index=$(((step + round) % ${#programs[@]}))
-    read -r _ counted nanoseconds < <("${programs[index]}" "$limit")
+    # In an assignment, the program's status reaches set -e; a failed call times nothing.
+    line=$("${programs[index]}" "$limit") || {
+      echo "cold_count.sh: ${names[index]} failed at $limit" >&2
+      exit 1
+    }
+    read -r _ counted nanoseconds <<<"$line"
     if [[ -z "$count" ]]; then
       count=$counted
     elif [[ "$counted" != "$count" ]]; then

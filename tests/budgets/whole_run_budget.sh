@@ -29,8 +29,8 @@ if ((status != 0)) || [[ -s stdout ]] || ! cmp -s pair.out <(printf '46475828386
 fi
 # The totals line: instructions, conditional branches and their mispredictions, indirect
 # branches and theirs, in the order of the events line.
-read -r events < <(sed -n 's/^events: //p' cachegrind.out)
-read -r totals < <(sed -n 's/^summary: //p' cachegrind.out)
+events=$(sed -n 's/^events: //p' cachegrind.out)
+totals=$(sed -n 's/^summary: //p' cachegrind.out)
 if [[ "$events" != "Ir Bc Bcm Bi Bim" ]]; then
   echo "whole_run_budget: cachegrind counted '$events', not Ir Bc Bcm Bi Bim" >&2
   exit 2
