@@ -51,10 +51,16 @@ bool Opens(const TracedCall& call, const char* name) {
 
 // The coverage build (PAIR_COVERAGE) writes its counts in ExitProcess, after the program's last
 // call of its own: from its runtime's first getpid or open of a .gcda file on, no call is the
-// program's.
+// program's. In any other build every call after the start-up is the program's and swept.
+#ifdef PAIR_COVERAGE
+constexpr bool kCoverageBuild = true;
+#else
+constexpr bool kCoverageBuild = false;
+#endif
+
 bool BeginsTheCoverageCounts(const TracedCall& call) {
-  return call.name == "getpid" ||
-         (IsOpen(call) && call.arguments.find(".gcda\"") != std::string::npos);
+  return kCoverageBuild && (call.name == "getpid" ||
+                            (IsOpen(call) && call.arguments.find(".gcda\"") != std::string::npos));
 }
 
 // The command of an fcntl call, such as "F_DUPFD".
@@ -206,6 +212,23 @@ struct Injection {
   bool persistent;
 };
 
+// What the sweep injects in a call of a clean run: each errno once, and read and write's also
+// persistently, since the program retries them and must not retry any errno but EINTR.
+std::vector<Injection> InjectionsFor(const TracedCall& call, Step step) {
+  std::vector<Injection> injections;
+  if (!IsSwept(call, step)) {
+    return injections;
+  }
+  const bool retries = call.name == "read" || call.name == "write";
+  for (const int error : ErrnosFor(call, step)) {
+    injections.push_back({error, false});
+    if (retries && error != EINTR) {
+      injections.push_back({error, true});
+    }
+  }
+  return injections;
+}
+
 TraceOptions Options(const PosixScenario& scenario, const std::string& injection) {
   TraceOptions options;
   options.inputClosed = scenario.inputClosed;
@@ -264,22 +287,8 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
     EXPECT_EQ(moved, 2U) << "both data files are opened";
   }
 
-  // Each errno once; read and write also persistently, since the program retries them: it must
-  // not retry any errno but EINTR.
   const auto failuresFor = [&](std::size_t index) {
-    std::vector<Injection> failures;
-    const TracedCall& call = clean.calls[index];
-    if (!IsSwept(call, steps[index])) {
-      return failures;
-    }
-    const bool retries = call.name == "read" || call.name == "write";
-    for (const int error : ErrnosFor(call, steps[index])) {
-      failures.push_back({error, false});
-      if (retries && error != EINTR) {
-        failures.push_back({error, true});
-      }
-    }
-    return failures;
+    return InjectionsFor(clean.calls[index], steps[index]);
   };
   SweepEachCall<Injection>(
       clean.calls, 0, failuresFor,
@@ -297,7 +306,7 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
         // its counts over those of every run before: such a run's counts go to a directory of
         // their own and are dropped. The run that fails once takes the same lines.
         std::optional<ScratchDirectory> counts;
-        if (failure.persistent) {
+        if (kCoverageBuild && failure.persistent) {
           counts.emplace();
           options.environment = {"GCOV_PREFIX=" + counts->path().string()};
         }
@@ -324,10 +333,8 @@ TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
     const TracedRun clean = RunTraced(directory.path(), Options(scenario, ""));
     const std::vector<Step> steps = Steps(clean.calls);
     for (std::size_t index = 0; index < clean.calls.size(); ++index) {
-      if (IsSwept(clean.calls[index], steps[index])) {
-        for (const int error : ErrnosFor(clean.calls[index], steps[index])) {
-          injected.insert(error);
-        }
+      for (const Injection& injection : InjectionsFor(clean.calls[index], steps[index])) {
+        injected.insert(injection.error);
       }
     }
   }
