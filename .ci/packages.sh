@@ -19,12 +19,30 @@ installed_version() {
       END { exit !found }'
 }
 
+# dpkg ARGUMENT...: other programs may be using dpkg at the same time, so its lock is waited
+# for, up to ten minutes, as apt-get's DPkg::Lock::Timeout does.
+dpkg_waiting() {
+  local log status=1
+  log=$(mktemp)
+  for _ in $(seq 120); do
+    if dpkg "$@" 2>"$log"; then
+      status=0
+      break
+    fi
+    grep -q 'lock' "$log" || break
+    sleep 5
+  done
+  ((status == 0)) || cat "$log" >&2
+  rm -f "$log"
+  return "$status"
+}
+
 # An install that was cut off (the machine stopped while dpkg ran) leaves dpkg's database
 # half-written, and apt-get then refuses every install until it is finished; it is finished
 # here, before apt-get is asked for anything.
 finish_interrupted_install() {
   if [[ -n $(dpkg --audit) ]]; then
     echo "installers: finishing an install that was cut off: dpkg --configure -a"
-    DEBIAN_FRONTEND=noninteractive dpkg --configure -a
+    dpkg_waiting --configure -a
   fi
 }
