@@ -8,12 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/coverage_counts.h"
 #include "platform/posix_error_code.h"
-
-#ifdef PAIR_COVERAGE
-// gcov's runtime: writes the counts of the coverage build, which _exit would lose.
-extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): gcov's own name
-#endif
 
 namespace pair {
 
@@ -37,9 +33,7 @@ bool Close(int descriptor) { return ::syscall(SYS_close, descriptor) == 0; }
 // _exit, which runs no exit handler: the program has no buffer of its own to flush. The
 // coverage build writes its counts first, after the program's last call of its own.
 [[noreturn]] void Exit(int status) {
-#ifdef PAIR_COVERAGE
-  __gcov_dump();
-#endif
+  WriteCoverageCounts();
   ::_exit(status);
 }
 

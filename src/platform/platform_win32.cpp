@@ -2,12 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/coverage_counts.h"
 #include "platform/windows_calls.h"
-
-#ifdef PAIR_COVERAGE
-// gcov's runtime: writes the counts of the coverage build, which ExitProcess would lose.
-extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier): gcov's own name
-#endif
 
 namespace pair {
 
@@ -124,9 +120,7 @@ Handle WindowsPlatform::GetStdOutputHandle() {
 }
 
 void WindowsPlatform::ExitProcess(std::uint32_t status) {
-#ifdef PAIR_COVERAGE
-  __gcov_dump();
-#endif
+  WriteCoverageCounts();
   windows::ExitProcess(status);
 }
 
