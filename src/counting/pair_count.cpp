@@ -5,10 +5,10 @@ namespace pair {
 // The count is the divisor sum D(n) = sum of floor(n/i) for i = 1..n, the lattice points
 // (x, y) with x, y >= 1 and xy <= n. By the symmetry of the hyperbola xy = n,
 // D(n) = 2 * T - s * s, where s = isqrt(n) and T = sum of floor(n/y) for y = 1..s.
-// T is summed row by row, four rows to a division. No branch turns on the limit but the
-// ends of the loops, and a run counts once, cold, with nothing learnt: below 2^31 this costs
-// less than walking the convex hull of the lattice points above the hyperbola, whose n^(1/3)
-// steps each turn on the data (docs/performance.md).
+// T is summed row by row, two rows to a division of each lane. No branch turns on the limit
+// but the ends of the loops, and a run counts once, cold, with nothing learnt: below 2^31
+// this costs less than walking the convex hull of the lattice points above the hyperbola,
+// whose n^(1/3) steps each turn on the data (docs/performance.md).
 
 namespace {
 
@@ -42,7 +42,7 @@ void AddTruncated(DoublePair& sums, const DoublePair& quotients) {
 // value computed is far nearer:
 // - m and a * b < 2^32 are exact in double precision;
 // - the division and the product round once each, by at most 2^-53 of the result (x87's
-//   extended precision by less, and then at most once more to double: under 2^-52 in all),
+//   extended precision by less, and then at most once more to double: under 2^-52 each),
 //   so b * r is off by less than (m / a) * 2^-50 < 2^31 * 2^-50 / a = 2^-19 / a;
 // - the truncated quotients are integers below 2^31 and their sum stays below 2^36: exact in
 //   double precision too.
