@@ -493,7 +493,8 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
        {LockCase{"pair.out", F_WRLCK, kRun, 4}, LockCase{"pair.out", F_RDLCK, kRun, 4},
         LockCase{"pair.in", F_WRLCK, kRun, 1}, LockCase{"pair.out", F_WRLCK, kRecord, 4},
         LockCase{"pair.out", F_RDLCK, kRecord, 4}, LockCase{"pair.in", F_WRLCK, kRecord, 1}}) {
-    const std::string what = std::string(c.file) + (c.kind == kRun ? " (as a run)" : " (record)");
+    const std::string what = std::string(c.file) + (c.kind == kRun ? " (as a run" : " (record") +
+                             (c.type == F_WRLCK ? ", for writing)" : ", for reading)");
     const ScratchDirectory workspace;
     WriteFile(workspace / "pair.in", "5");
     WriteFile(workspace / "pair.out", kOldOutput);
