@@ -27,15 +27,16 @@ wine64=$1 program=$2 version=$3 document=$4
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 c_drive=$(realpath "$WINEPREFIX/dosdevices/c:")
 
-# The PE optional header's magic: 010b for a 32-bit program, 020b for a 64-bit one.
-header=$(od -An -tu4 -j60 -N4 "$program")
-magic=$(od -An -tx2 -j$((header + 24)) -N2 "$program" | tr -d ' ')
-arch=x86_64
-[[ $magic == 020b ]] || arch=i686
-if [[ $magic != 010b && $magic != 020b ]]; then
-  echo "cmd_sessions: $program is no Windows program" >&2
-  exit 2
-fi
+# shellcheck source=../windows/pe_magic.sh
+source "$(dirname "$0")/../windows/pe_magic.sh"
+case $(pe_magic "$program") in
+  020b) arch=x86_64 ;;
+  010b) arch=i686 ;;
+  *)
+    echo "cmd_sessions: $program is no Windows program" >&2
+    exit 2
+    ;;
+esac
 
 work=$(mktemp -d)
 installed=$c_drive/pair-$version-windows

@@ -17,12 +17,8 @@ ready="$WINEPREFIX/.pair-prefix-ready"
 wine32="${wine64%64}"
 syswow64_kernel32="$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"
 complete() { [[ ! -x "$wine32" || -e "$syswow64_kernel32" ]]; }
-# The PE optional header's magic of a program: 010b for 32-bit, 020b for 64-bit.
-pe_magic() {
-  local header
-  header=$(od -An -tu4 -j60 -N4 "$1")
-  od -An -tx2 -j$((header + 24)) -N2 "$1" | tr -d ' '
-}
+# shellcheck source=pe_magic.sh
+source "$(dirname "$0")/pe_magic.sh"
 
 # Wine's own processes outlive the command that started them; given our standard streams they
 # would keep whoever reads them waiting, so they get none.
