@@ -18,6 +18,8 @@
 # folders that the sessions make with "mkdir C:\NAME" are removed before and after. Needs
 # WINEPREFIX, with a wineserver running for it.
 set -euo pipefail
+# shellcheck source=session_output.sh
+source "$(dirname "$0")/session_output.sh"
 
 if (($# != 4)); then
   echo "usage: cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT" >&2
@@ -53,8 +55,8 @@ trap clean_up EXIT
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # The document's items, in order, into $work/items: for item N, N.kind ("command" or "file"),
-# N.text (the command, or the file's name), N.where, and N.shows (what the command shows) or
-# N.content (the file's lines).
+# N.text (the command, or the file's name), N.where, N.shows (what the command shows; nothing
+# for a file, whose copy prints nothing), and for a file N.content (its lines).
 mkdir "$work/items"
 awk -v out="$work/items" -v document="$document" '
   function item(kind, text) {
@@ -63,7 +65,8 @@ awk -v out="$work/items" -v document="$document" '
     printf "%s", kind > (file ".kind"); close(file ".kind")
     printf "%s", text > (file ".text"); close(file ".text")
     printf "%s:%d", document, NR > (file ".where"); close(file ".where")
-    printf "" > (file (kind == "command" ? ".shows" : ".content"))
+    printf "" > (file ".shows"); close(file ".shows")
+    if (kind == "file") { printf "" > (file ".content"); close(file ".content") }
   }
   { sub(/\r$/, "") }
   /^    / {
@@ -152,29 +155,12 @@ if [[ $rest != *"$marker"$'\n'* ]]; then
   printf '%s\n' "$rest" >&2
   exit 1
 fi
-rest=${rest#*"$marker"$'\n'}
-failed=0
+items=()
 for ((n = 1; n <= count; n++)); do
-  item=$work/items/$n
-  if [[ $rest != *"$marker"$'\n'* ]]; then
-    echo "$(cat "$item.where"): $(cat "$item.text")" >&2
-    echo "  did not run: cmd ended before it" >&2
-    exit 1
-  fi
-  printed=${rest%%"$marker"$'\n'*}
-  rest=${rest#*"$marker"$'\n'}
-  shows=$item.shows
-  [[ $(cat "$item.kind") == command ]] || shows=/dev/null
-  if ! cmp -s <(printf '%s' "$printed") "$shows"; then
-    echo "$(cat "$item.where"): $(cat "$item.text")" >&2
-    echo "  the document shows:" >&2
-    sed 's/^/    | /' "$shows" >&2
-    echo "  cmd showed:" >&2
-    printf '%s' "$printed" | sed 's/^/    | /' >&2
-    [[ -z "$printed" || "$printed" == *$'\n' ]] || echo "    (no line end after the last line)" >&2
-    failed=1
-  fi
+  items+=("$work/items/$n")
 done
+failed=0
+compare_session "${rest#*"$marker"$'\n'}" "$marker"$'\n' cmd '' "${items[@]}" || failed=1
 echo "cmd_sessions: $document: $commands commands on $arch pair.exe"
 # The status: 0 only when every command showed what the document shows.
 ((failed == 0))

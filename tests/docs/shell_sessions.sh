@@ -11,6 +11,8 @@
 # Each session runs in one bash, from its first command to its last, in a fresh empty
 # directory, with PROGRAM, as pair, first on PATH.
 set -euo pipefail
+# shellcheck source=session_output.sh
+source "$(dirname "$0")/session_output.sh"
 
 if (($# < 2)); then
   echo "usage: shell_sessions.sh PROGRAM DOCUMENT..." >&2
@@ -24,7 +26,7 @@ mkdir "$work/bin"
 ln -s "$program" "$work/bin/pair"
 
 # The sessions of document $1 into directory $2: for session S and its command C, the files
-# S.C.command and S.C.shows. Fails on a block whose text comes before its first command.
+# S.C.text and S.C.shows. Fails on a block whose text comes before its first command.
 extract() {
   awk -v out="$2" -v document="$1" '
     function begin() { inside = 1; session++; command = 0; before = 0 }
@@ -58,10 +60,10 @@ extract() {
       if (line ~ /^\$ /) {
         command++
         file = out "/" session "." command
-        print substr(line, 3) > (file ".command")
+        print substr(line, 3) > (file ".text")
         printf "" > (file ".shows")
         printf "%s:%d", document, NR > (file ".where")
-        close(file ".command"); close(file ".where")
+        close(file ".text"); close(file ".where")
       } else if (command == 0) {
         before++
       } else {
@@ -82,14 +84,14 @@ run_session() {
   local directory=$1 session=$2 script=$work/script output=$work/output
   local marker=$'\001@@pair-docs@@\n' commands=() command status=0 number
   for ((number = 1; ; number++)); do
-    [[ -e "$directory/$session.$number.command" ]] || break
+    [[ -e "$directory/$session.$number.text" ]] || break
     commands+=("$directory/$session.$number")
   done
   {
     # After each command, a marker that keeps the command's status for the next one.
     printf '%s\n' "mark() { local status=\$?; printf '\\001@@pair-docs@@\\n'; return \"\$status\"; }"
     for command in "${commands[@]}"; do
-      cat "$command.command"
+      cat "$command.text"
       echo mark
     done
   } >"$script"
@@ -100,28 +102,9 @@ run_session() {
     echo "$(cat "${commands[0]}.where"): the session did not end within 60 s" >&2
     return 1
   fi
-  local printed rest failed=0
+  local rest
   rest=$(tr -d '\0\r' <"$output" && printf x)
-  rest=${rest%x}
-  for command in "${commands[@]}"; do
-    if [[ $rest != *"$marker"* ]]; then
-      echo "$(cat "$command.where"): \$ $(cat "$command.command")" >&2
-      echo "  did not run: the session ended before it" >&2
-      return 1
-    fi
-    printed=${rest%%"$marker"*}
-    rest=${rest#*"$marker"}
-    if ! cmp -s <(printf '%s' "$printed") "$command.shows"; then
-      echo "$(cat "$command.where"): \$ $(cat "$command.command")" >&2
-      echo "  the document shows:" >&2
-      sed 's/^/    | /' "$command.shows" >&2
-      echo "  it printed:" >&2
-      printf '%s' "$printed" | sed 's/^/    | /' >&2
-      [[ -z "$printed" || "$printed" == *$'\n' ]] || echo "    (no line end after the last line)" >&2
-      failed=1
-    fi
-  done
-  return "$failed"
+  compare_session "${rest%x}" "$marker" "the session" '$ ' "${commands[@]}"
 }
 
 failed=0
@@ -130,7 +113,7 @@ for document in "$@"; do
   mkdir "$directory"
   extract "$document" "$directory" || failed=1
   sessions=0
-  for session in $(find "$directory" -name '*.1.command' -printf '%f\n' | cut -d. -f1 | sort -n); do
+  for session in $(find "$directory" -name '*.1.text' -printf '%f\n' | cut -d. -f1 | sort -n); do
     sessions=$((sessions + 1))
     run_session "$directory" "$session" || failed=1
   done
