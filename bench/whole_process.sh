@@ -24,17 +24,19 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '%s\r\n' "$limit" >pair.in
 
+# The release program's count first: a timing of a wrong count would mean nothing. D(n) =
+# 2 * (sum of floor(n/i) for i <= isqrt(n)) - isqrt(n)^2; awk's doubles hold it exactly.
+"$release"
+cmp pair.out <(awk -v n="$limit" 'BEGIN {
+  root = int(sqrt(n)); while (root * root > n) root--; while ((root + 1) * (root + 1) <= n) root++
+  for (i = 1; i <= root; i++) sum += int(n / i)
+  printf "%.0f\r\n", 2 * sum - root * root }')
+
 echo "at $limit, $rounds rounds, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$default/bench/alternate_runs" "$rounds" \
   "minimal_raw=$default/bench/minimal_raw" "release=$release" "default=$default/src/pair" \
   "minimal_posix=$default/bench/minimal_posix"
 echo "after: load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# D(n) = 2 * (sum of floor(n/i) for i <= isqrt(n)) - isqrt(n)^2; awk's doubles hold it exactly.
-"$release"
-cmp pair.out <(awk -v n="$limit" 'BEGIN {
-  root = int(sqrt(n)); while (root * root > n) root--; while ((root + 1) * (root + 1) <= n) root++
-  for (i = 1; i <= root; i++) sum += int(n / i)
-  printf "%.0f\r\n", 2 * sum - root * root }')
 
 valgrind --error-exitcode=1 "$default/src/pair" 2>&1 | grep -E 'total heap usage|ERROR SUMMARY'
