@@ -53,14 +53,15 @@ install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT 
 # Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
 # shows the page with its sections and links. Without mandoc only that archive cannot be made.
 set(pair_windows_texts "")
-foreach(pair_text IN ITEMS "packaging/windows/README.txt|README.txt" "LICENSE|LICENSE.txt")
-  string(REGEX MATCH "^([^|]*)\\|(.*)$" pair_text "${pair_text}")
-  set(pair_windows_text ${CMAKE_CURRENT_BINARY_DIR}/windows/${CMAKE_MATCH_2})
+set(pair_windows_text_sources packaging/windows/README.txt LICENSE)
+set(pair_windows_text_names README.txt LICENSE.txt)
+foreach(pair_source pair_name IN ZIP_LISTS pair_windows_text_sources pair_windows_text_names)
+  set(pair_windows_text ${CMAKE_CURRENT_BINARY_DIR}/windows/${pair_name})
   add_custom_command(OUTPUT ${pair_windows_text}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_1}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/${pair_source}
             -DOUTPUT=${pair_windows_text} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_text.cmake
-    DEPENDS ${CMAKE_MATCH_1} cmake/windows_text.cmake
-    COMMENT "Writing ${CMAKE_MATCH_2} for Windows")
+    DEPENDS ${pair_source} cmake/windows_text.cmake
+    COMMENT "Writing ${pair_name} for Windows")
   list(APPEND pair_windows_texts ${pair_windows_text})
 endforeach()
 add_custom_target(windows-texts ALL DEPENDS ${pair_windows_texts})
