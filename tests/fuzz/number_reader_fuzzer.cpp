@@ -12,6 +12,7 @@
 #include "datafiles/data_file.h"
 #include "datafiles/pending_io_error.h"
 #include "fake/fake_platform.h"
+#include "fuzz/number_reader_input.h"
 #include "references/number_syntax.h"
 
 namespace {
@@ -53,13 +54,12 @@ std::size_t NeededReads(std::string_view content, const std::vector<std::uint32_
 
 }  // namespace
 
-// Input: byte 0 picks how many split sizes follow (1 to 4), each byte of them a size from 1 to
-// 128; the rest is the content of "pair.in".
+// Input: as number_reader_input.h says.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) {
     return 0;
   }
-  const std::size_t sizeCount = data[0] % 4U + 1U;
+  const std::size_t sizeCount = pair::testing::SplitSizeCount(data[0]);
   if (size < 1 + sizeCount) {
     return 0;
   }

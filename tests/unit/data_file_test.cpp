@@ -14,6 +14,7 @@
 
 #include "datafiles/pending_io_error.h"
 #include "fake/fake_platform.h"
+#include "fuzz/number_reader_input.h"
 #include "references/number_syntax.h"
 
 namespace pair {
@@ -193,7 +194,7 @@ TEST(NumberReaderSeedCorpus, HoldsEachWordOfTheReadCases) {
     std::ifstream file(entry.path(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(bytes.empty()) << entry.path();
-    const std::size_t header = static_cast<unsigned char>(bytes[0]) % 4U + 2U;
+    const std::size_t header = 1 + testing::SplitSizeCount(static_cast<std::uint8_t>(bytes[0]));
     ASSERT_GE(bytes.size(), header) << entry.path();
     seeds.insert(bytes.substr(header));
   }
