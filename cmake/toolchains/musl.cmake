@@ -7,16 +7,20 @@
 
 # The target, as the GNU triple of its compiler.
 set(PAIR_TARGET_TRIPLE x86_64-linux-gnu CACHE STRING
-    "GNU triple of the target's compiler: x86_64-linux-gnu, aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu or s390x-linux-gnu")
+    "GNU triple of the target's compiler: x86_64-linux-gnu, aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu, s390x-linux-gnu or powerpc64le-linux-gnu")
 # The processor as `uname -m` names it on the target, which names the Linux archive, and the
 # qemu-user program that runs the target's programs on another machine. Debian's armhf is ARMv7
-# with hard float; its i386 compiler makes i686 code without SSE.
+# with hard float; its i386 compiler makes i686 code without SSE; little-endian 64-bit POWER is
+# ppc64le to uname and to qemu.
 string(REGEX REPLACE "-.*" "" pair_processor "${PAIR_TARGET_TRIPLE}")
 set(pair_qemu_name ${pair_processor})
 if(pair_processor STREQUAL "arm")
   set(pair_processor armv7l)
 elseif(pair_processor MATCHES "^i[3-6]86$")
   set(pair_qemu_name i386)
+elseif(pair_processor STREQUAL "powerpc64le")
+  set(pair_processor ppc64le)
+  set(pair_qemu_name ppc64le)
 endif()
 # musl's directories are Debian's multiarch ones with musl for gnu: i386-linux-musl for
 # i686-linux-gnu, arm-linux-musleabihf for arm-linux-gnueabihf.
