@@ -32,3 +32,9 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_COMPONENTS_ALL archive)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()
+
+# The RPM package: the program, its manual page, and the README, the changelog and the licence
+# as RPM distributions keep them.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  set(CPACK_COMPONENTS_ALL program manual rpm)
+endif()

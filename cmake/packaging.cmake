@@ -1,5 +1,5 @@
 # What an installation holds, and the packages CPack makes of it. The release presets' builds
-# make the Debian package and the Linux archive; CPackWindowsConfig.cmake of the release build
+# make the Debian package, the RPM package and the Linux archive; CPackWindowsConfig.cmake of the release build
 # makes the Windows archive from the two MinGW-w64 builds. cmake/reproducible_package.cmake
 # then writes each package again, the same bytes from the same commit, and its SHA256SUMS line.
 include(GNUInstallDirs)
@@ -47,7 +47,7 @@ add_custom_command(OUTPUT ${pair_doc_stamp}
   DEPENDS README.md cmake/compress_doc.cmake
   COMMENT "Compressing the README if it is larger than 4 KB")
 add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog} ${pair_doc_stamp})
-install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
+install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
 # The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF as
 # Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
@@ -93,6 +93,29 @@ if(NOT pair_newest MATCHES "^pair \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with '${pair_newest}', not version ${PROJECT_VERSION}")
 endif()
 
+# The same changelog in RPM's form for the RPM package's %changelog: each entry's trailer
+# (" -- WHO  Wed, 16 Dec 2026 ...") becomes its heading ("* Wed Dec 16 2026 WHO - VERSION-1"),
+# each "  * " item a "- " item.
+file(STRINGS packaging/changelog pair_lines)
+set(pair_rpm_changelog "")
+set(pair_items "")
+foreach(pair_line IN LISTS pair_lines)
+  if(pair_line MATCHES "^pair \\(([^)]+)\\) ")
+    set(pair_entry_version "${CMAKE_MATCH_1}")
+  elseif(pair_line MATCHES "^  \\* (.*)$")
+    string(APPEND pair_items "- ${CMAKE_MATCH_1}\n")
+  elseif(pair_line MATCHES "^    (.*)$")
+    string(APPEND pair_items "  ${CMAKE_MATCH_1}\n")
+  elseif(pair_line MATCHES "^ -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    string(APPEND pair_rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} "
+           "${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${pair_entry_version}-1\n${pair_items}\n")
+    set(pair_items "")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n+$" "\n" pair_rpm_changelog "${pair_rpm_changelog}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog "${pair_rpm_changelog}")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog)
+
 # The licence in the machine-readable form of a Debian copyright file, made from LICENSE.
 file(READ LICENSE pair_license)
 string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) ([^\n]*)\n\n" "" pair_license_text
@@ -121,6 +144,13 @@ install(DIRECTORY ${pair_doc_directory}/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COM
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME pair COMPONENT debian EXCLUDE_FROM_ALL)
 
+# Only in the RPM package: the README and the changelog as they are, since RPM distributions
+# compress no documents but the manual pages, and the licence where %license puts it.
+install(FILES README.md packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
+        EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/pair COMPONENT rpm
+        EXCLUDE_FROM_ALL)
+
 set(CPACK_PACKAGE_NAME pair)
 set(CPACK_PACKAGE_VENDOR "The pair developers")
 set(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>" CACHE STRING
@@ -142,11 +172,13 @@ set(CPACK_PACKAGE_FILE_NAME pair-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESS
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 
-# The Debian package holds the program, its documents and the lintian override; the Linux
-# archive the archive component (cmake/cpack_project_config.cmake chooses it).
+# The Debian package holds the program, its manual page, its documents and the lintian
+# override; the RPM package and the Linux archive their own components
+# (cmake/cpack_project_config.cmake chooses them).
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL program docs debian)
+set(CPACK_COMPONENTS_ALL program manual docs debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME pair)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -167,6 +199,59 @@ endif()
 # A static program: it depends on no package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+
+# The RPM package, named by rpm's own rule (NAME-VERSION-RELEASE.ARCH.rpm) with the processor
+# as RPM distributions name it, whatever machine it is made on.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_NAME pair)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_URL "https://example.org/pair")
+set(pair_rpm_x86_64 x86_64)
+set(pair_rpm_aarch64 aarch64)
+set(pair_rpm_armv7l armv7hl)
+set(pair_rpm_i686 i686)
+set(pair_rpm_s390x s390x)
+set(pair_rpm_ppc64le ppc64le)
+if(DEFINED pair_rpm_${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_rpm_${CMAKE_SYSTEM_PROCESSOR}})
+  list(APPEND CPACK_GENERATOR RPM)
+endif()
+# The Debian summary and description; RPM's summary begins with a capital.
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 pair_first)
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 pair_rest)
+string(TOUPPER "${pair_first}" pair_first)
+set(CPACK_RPM_PACKAGE_SUMMARY "${pair_first}${pair_rest}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# A static program: no requirement and nothing provided but what rpm itself adds.
+set(CPACK_RPM_PACKAGE_AUTOREQPROV no)
+# The install step has stripped the program, removed .comment and compressed the manual page;
+# rpmbuild's own steps after it would run this machine's strip over another processor's program.
+set(CPACK_RPM_SPEC_INSTALL_POST /bin/true)
+# The package owns its files and its two directories, not those that every system has.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+    /usr/share/licenses)
+# CPack installs the RPM package's files under /usr.
+set(CPACK_RPM_USER_FILELIST "%doc /usr/${CMAKE_INSTALL_DOCDIR}/README.md"
+    "%doc /usr/${CMAKE_INSTALL_DOCDIR}/changelog"
+    "%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/pair/LICENSE")
+# Directories 0755 under any umask; each file's mode is the one its install rule gives.
+set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_RPM_DEFAULT_USER root)
+set(CPACK_RPM_DEFAULT_GROUP root)
+# Installed where it was built for: /usr/bin/pair is where the manual page and PATH expect it.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# The same bytes from the same sources: the build time and every file's time SOURCE_DATE_EPOCH,
+# a fixed build host, and a payload compressed in one thread. No /usr/lib/.build-id links: they
+# serve debuginfo packages, and this program has none.
+set(CPACK_RPM_COMPRESSION_TYPE gzip)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${PAIR_PACKAGE_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define source_date_epoch_from_changelog 0
+%define _build_id_links none")
 
 # Reproducible packages: the date of the sources (the last commit's, else the changelog's) as
 # SOURCE_DATE_EPOCH for CPack, and every package written again with fixed order, owner, modes

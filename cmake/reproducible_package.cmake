@@ -145,6 +145,9 @@ foreach(pair_package IN LISTS CPACK_PACKAGE_FILES)
     pair_tgz("${pair_package}")
   elseif(pair_package MATCHES "\\.zip$")
     pair_zip("${pair_package}")
+  elseif(pair_package MATCHES "\\.rpm$")
+    # rpmbuild itself writes the same bytes, from the macros that cmake/packaging.cmake gives
+    # it and the directories' modes set there.
   else()
     message(FATAL_ERROR "No reproducible form for ${pair_package}")
   endif()
