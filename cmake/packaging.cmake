@@ -189,6 +189,7 @@ set(pair_debian_aarch64 arm64)
 set(pair_debian_armv7l armhf)
 set(pair_debian_i686 i386)
 set(pair_debian_s390x s390x)
+set(pair_debian_ppc64le ppc64el)
 if(DEFINED pair_debian_${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_debian_${CMAKE_SYSTEM_PROCESSOR}})
 else()
@@ -254,9 +255,11 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${PAIR_PACKAGE_MAINTAINER}
 %define _build_id_links none")
 
 # Reproducible packages: the date of the sources (the last commit's, else the changelog's) as
-# SOURCE_DATE_EPOCH for CPack, and every package written again with fixed order, owner, modes
-# and times, its checksum in SHA256SUMS beside it.
+# SOURCE_DATE_EPOCH for CPack, the RPM package's files given that time before rpmbuild packs
+# them, every other package written again with fixed order, owner, modes and times, and each
+# one's checksum in SHA256SUMS beside it.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/reproducible_times.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/reproducible_package.cmake)
 set(CPACK_PAIR_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 include(CPack)

@@ -146,8 +146,8 @@ foreach(pair_package IN LISTS CPACK_PACKAGE_FILES)
   elseif(pair_package MATCHES "\\.zip$")
     pair_zip("${pair_package}")
   elseif(pair_package MATCHES "\\.rpm$")
-    # rpmbuild itself writes the same bytes, from the macros that cmake/packaging.cmake gives
-    # it and the directories' modes set there.
+    # rpmbuild itself writes the same bytes, from the macros and the directories' modes that
+    # cmake/packaging.cmake gives it and the times of cmake/reproducible_times.cmake.
   else()
     message(FATAL_ERROR "No reproducible form for ${pair_package}")
   endif()
