@@ -34,7 +34,7 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
 endif()
 
 # The RPM package: the program, its manual page, and the README, the changelog and the licence
-# as RPM distributions keep them.
+# of its own component (cmake/packaging.cmake).
 if(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_COMPONENTS_ALL program manual rpm)
 endif()

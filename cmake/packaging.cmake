@@ -1,7 +1,8 @@
 # What an installation holds, and the packages CPack makes of it. The release presets' builds
-# make the Debian package, the RPM package and the Linux archive; CPackWindowsConfig.cmake of the release build
-# makes the Windows archive from the two MinGW-w64 builds. cmake/reproducible_package.cmake
-# then writes each package again, the same bytes from the same commit, and its SHA256SUMS line.
+# make the Debian package, the RPM package and the Linux archive; CPackWindowsConfig.cmake of
+# the release build makes the Windows archive from the two MinGW-w64 builds.
+# cmake/reproducible_package.cmake then writes each package again, the same bytes from the same
+# commit, and its SHA256SUMS line.
 include(GNUInstallDirs)
 
 install(TARGETS pair RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
@@ -144,8 +145,9 @@ install(DIRECTORY ${pair_doc_directory}/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COM
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME pair COMPONENT debian EXCLUDE_FROM_ALL)
 
-# Only in the RPM package: the README and the changelog as they are, since RPM distributions
-# compress no documents but the manual pages, and the licence where %license puts it.
+# Only in the RPM package: the README and the changelog as they are, since rpm's own
+# brp-compress compresses the manual pages and info files alone, and the licence where
+# %license puts it.
 install(FILES README.md packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
         EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/pair COMPONENT rpm
@@ -202,7 +204,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 
 # The RPM package, named by rpm's own rule (NAME-VERSION-RELEASE.ARCH.rpm) with the processor
-# as RPM distributions name it, whatever machine it is made on.
+# as rpm names it, whatever machine it is made on.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_NAME pair)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
@@ -218,7 +220,7 @@ if(DEFINED pair_rpm_${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_rpm_${CMAKE_SYSTEM_PROCESSOR}})
   list(APPEND CPACK_GENERATOR RPM)
 endif()
-# The Debian summary and description; RPM's summary begins with a capital.
+# The Debian summary and description; the RPM summary begins with a capital, as rpmlint wants.
 string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 pair_first)
 string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 pair_rest)
 string(TOUPPER "${pair_first}" pair_first)
