@@ -10,17 +10,11 @@ namespace pair::testing {
 
 namespace {
 
-constexpr const char* kSection = "## Error numbers";
-constexpr const char* kHeader = "| errno | Windows code | number reported |";
+constexpr const char* kSection = ".SH \"EXIT STATUS\"";
+constexpr const char* kLinuxOnly = ".\\\" linux-only";
+constexpr const char* kEnd = ".\\\" end";
+constexpr const char* kLinuxParagraph = "On Linux, ";
 constexpr int kLastErrno = 4095;
-
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The value of an errno name on this system; the C library names each value once, so the
 // aliases are added by hand.
@@ -41,14 +35,18 @@ std::optional<int> ErrnoValue(const std::string& name) {
   return std::nullopt;
 }
 
-// The leading decimal number of a cell such as "2 (file not found)".
-std::optional<std::uint32_t> LeadingNumber(const std::string& cell) {
-  std::smatch match;
-  if (!std::regex_search(cell, match, std::regex("^([0-9]+)\\b"))) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(std::stoul(match[1].str()));
+// A text line without its font escapes, or a tag line without its macro, such as ".B 2".
+std::string PlainText(const std::string& line) {
+  std::string text = std::regex_replace(line, std::regex("\\\\f[BIRP]"), "");
+  return std::regex_replace(text, std::regex("^\\.(B|I|BR|IR|RB|RI) "), "");
 }
+
+// One number's paragraph of EXIT STATUS, as it is read.
+struct Paragraph {
+  std::uint32_t number = 0;
+  std::uint32_t code = 0;
+  std::string linuxText;
+};
 
 }  // namespace
 
@@ -61,9 +59,9 @@ const ErrnoRow* ErrorTable::Find(int value) const {
   return nullptr;
 }
 
-const ConditionRow* ErrorTable::Condition(const std::string& text) const {
+const ConditionRow* ErrorTable::Condition(const std::string& phrase) const {
   for (const ConditionRow& row : conditions) {
-    if (row.text == text) {
+    if (row.text.find(phrase) != std::string::npos) {
       return &row;
     }
   }
@@ -74,85 +72,95 @@ std::uint32_t ErrorTable::NumberFor(int value) const {
   if (const ErrnoRow* row = Find(value); row != nullptr) {
     return row->number;
   }
-  const ConditionRow* other = Condition("anything else");
+  const ConditionRow* other = Condition(kAnyOtherErrno);
   return other != nullptr ? other->number : 0;
 }
 
-ErrorTable ReadErrorTable(const std::string& readmePath) {
+ErrorTable ReadErrorTable(const std::string& manualPath) {
   ErrorTable table;
-  std::ifstream in(readmePath);
+  std::ifstream in(manualPath);
   if (!in) {
-    table.problem = readmePath + " cannot be read";
+    table.problem = manualPath + " cannot be read";
     return table;
   }
+  std::optional<Paragraph> paragraph;
+  const auto finish = [&table, &paragraph]() {
+    if (!paragraph || paragraph->linuxText.empty() || !table.problem.empty()) {
+      paragraph.reset();
+      return;
+    }
+    const Paragraph& p = *paragraph;
+    if (p.linuxText.rfind(kLinuxParagraph, 0) != 0) {
+      table.problem = "the Linux paragraph of " + std::to_string(p.number) +
+                      " does not begin with \"" + kLinuxParagraph + "\": " + p.linuxText;
+    }
+    table.conditions.push_back({p.linuxText, p.code, p.number});
+    const std::regex errnoName("\\bE[A-Z0-9]+\\b");
+    for (std::sregex_iterator match(p.linuxText.begin(), p.linuxText.end(), errnoName), end;
+         match != end; ++match) {
+      const std::optional<int> value = ErrnoValue(match->str());
+      if (!value) {
+        table.problem = "the manual page names " + match->str() + ", no errno of this system";
+        return;
+      }
+      table.errnos.push_back({match->str(), *value, p.code, p.number});
+    }
+    paragraph.reset();
+  };
   bool inSection = false;
-  bool inTable = false;
-  bool headerSeen = false;
+  bool sectionSeen = false;
+  bool linuxOnly = false;
+  bool tagNext = false;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("## ", 0) == 0) {
+    if (line.rfind(".SH ", 0) == 0) {
+      finish();
       inSection = line == kSection;
-      inTable = false;
+      sectionSeen = sectionSeen || inSection;
       continue;
     }
     if (!inSection) {
       continue;
     }
-    if (line == kHeader) {
-      inTable = headerSeen = true;
+    if (line == kLinuxOnly || line == kEnd) {
+      linuxOnly = line == kLinuxOnly;
       continue;
     }
-    if (!inTable) {
+    if (line == ".TP") {
+      finish();
+      tagNext = true;
       continue;
     }
-    if (line.rfind('|', 0) != 0) {
-      inTable = false;
-      continue;
-    }
-    if (line.find_first_not_of("|- ") == std::string::npos) {
-      continue;  // the row under the header
-    }
-    std::vector<std::string> cells;
-    std::size_t start = 1;
-    for (std::size_t bar = line.find('|', start); bar != std::string::npos;
-         bar = line.find('|', start)) {
-      cells.push_back(Trim(line.substr(start, bar - start)));
-      start = bar + 1;
-    }
-    const std::optional<std::uint32_t> code =
-        cells.size() == 3 ? LeadingNumber(cells[1]) : std::nullopt;
-    const std::optional<std::uint32_t> number =
-        cells.size() == 3 ? LeadingNumber(cells[2]) : std::nullopt;
-    if (!code || !number) {
-      table.problem = "a row of the error table is not \"| errno | code | number |\": " + line;
-      return table;
-    }
-    std::size_t from = 0;
-    while (from <= cells[0].size()) {
-      std::size_t comma = cells[0].find(", ", from);
-      if (comma == std::string::npos) {
-        comma = cells[0].size();
+    const std::string text = PlainText(line);
+    if (tagNext) {
+      tagNext = false;
+      // A tag of one number starts a paragraph; "102, 103, 104" names no code.
+      if (std::regex_match(text, std::regex("[0-9]+"))) {
+        const auto number = static_cast<std::uint32_t>(std::stoul(text));
+        paragraph = Paragraph{number, number, ""};
       }
-      const std::string item = cells[0].substr(from, comma - from);
-      from = comma + 2;
-      std::smatch match;
-      if (std::regex_match(item, match, std::regex("(E[A-Z0-9]+)\\b ?(.*)"))) {
-        const std::optional<int> value = ErrnoValue(match[1].str());
-        if (!value) {
-          table.problem = "the error table names " + match[1].str() + ", no errno of this system";
-          return table;
-        }
-        table.errnos.push_back({match[1].str(), *value, match[2].str(), *code, *number});
-      } else {
-        table.conditions.push_back({item, *code, *number});
-      }
+      continue;
+    }
+    if (!paragraph || line.rfind('.', 0) == 0) {
+      continue;
+    }
+    if (linuxOnly) {
+      paragraph->linuxText += (paragraph->linuxText.empty() ? "" : " ") + text;
+    } else if (std::smatch match; std::regex_search(text, match, std::regex("code ([0-9]+)"))) {
+      paragraph->code = static_cast<std::uint32_t>(std::stoul(match[1].str()));
     }
   }
-  if (!headerSeen) {
-    table.problem = std::string(readmePath) + " has no table headed \"" + kHeader + "\" under \"" +
-                    kSection + "\"";
-  } else if (table.Condition("anything else") == nullptr) {
-    table.problem = "the error table has no row for \"anything else\"";
+  finish();
+  if (!table.problem.empty()) {
+    return table;
+  }
+  if (!sectionSeen) {
+    table.problem = manualPath + " has no section " + kSection;
+  } else if (table.errnos.empty()) {
+    table.problem = manualPath + " names no errno under " + kSection;
+  } else if (table.Condition(kAnyOtherErrno) == nullptr) {
+    table.problem =
+        std::string("no Linux paragraph of the manual page says \"") + kAnyOtherErrno + "\"";
   }
   return table;
 }

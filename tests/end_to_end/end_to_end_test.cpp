@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/personality.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "harness/child_process.h"
@@ -29,6 +31,7 @@
 #include "harness/fixtures.h"
 #include "harness/program_under_test.h"
 #include "harness/scratch_directory.h"
+#include "harness/traced_run.h"
 #include "references/plain_divisor_sum.h"
 #include "references/report_bytes.h"
 
@@ -117,6 +120,12 @@ std::vector<Case> Cases() {
        .location = 2,
        .output = kOldOutput},
       {.name = "EmptyInputCountsNothing", .prepare = Input(""), .output = "0\r\n"},
+      // "1000" CR LF in UTF-16 without a byte order mark: each zero byte is a blank, so the
+      // first word is "1", and the wrong count comes with status 0.
+      {.name = "Utf16WithoutAByteOrderMarkIsReadAsItsFirstDigit",
+       .prepare = InputAndOldOutput(
+           std::string{'1', '\0', '0', '\0', '0', '\0', '0', '\0', '\r', '\0', '\n', '\0'}),
+       .output = "1\r\n"},
       {.name = "MissingInput",
        .prepare = [](const ScratchDirectory&) {},
        .status = 2,
@@ -146,6 +155,15 @@ std::vector<Case> Cases() {
        .status = 93,
        .location = 1,
        .output = kOldOutput},
+      {.name = "OutputIsASocket",
+       .applies = kLinuxOnly,
+       .prepare =
+           [](const ScratchDirectory& w) {
+             WriteFile(w / "pair.in", "5");
+             testing::BindUnixSocket(w / "pair.out");
+           },
+       .status = 93,
+       .location = 4},
       {.name = "OutputIsADirectory",
        .prepare =
            [](const ScratchDirectory& w) {
@@ -245,7 +263,7 @@ TEST_P(EndToEndTest, Run) {
   const fs::path output = workspace / "pair.out";
   if (c.output) {
     EXPECT_EQ(ReadFile(output), *c.output);
-  } else if (!fs::is_directory(output) && !fs::is_symlink(output)) {
+  } else if (!fs::is_directory(output) && !fs::is_symlink(output) && !fs::is_socket(output)) {
     EXPECT_FALSE(fs::exists(output));
   }
   if (c.mode) {
@@ -257,6 +275,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            return param.param.name;
                          });
+
+// The read-only "pair.out" that stops an ordinary user's run (ReadOnlyOutput) does not stop
+// root's.
+TEST(EndToEndPermissionTest, RootWritesOverAReadOnlyOutput) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "the tests do not run as root";
+  }
+  const ScratchDirectory workspace;
+  WriteFile(workspace / "pair.in", "5");
+  WriteFile(workspace / "pair.out", kOldOutput);
+  fs::permissions(workspace / "pair.out", kReadOnly);
+  const Outcome outcome = RunProgram(workspace.path());
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+  EXPECT_EQ(outcome.status, 0) << outcome.standardError;
+  EXPECT_EQ(outcome.standardOutput, "");
+  EXPECT_EQ(ReadFile(workspace / "pair.out"), "10\r\n");
+}
 
 // What --help prints, as a user reads it: on Windows with /? among the switches, the example in
 // cmd's words and the .zip's documents named; on Linux with the manual page named.
@@ -507,23 +542,30 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
 }
 
 // A whole-file lock, as flock(1) takes, is of another kind than the program's own, and a reader
-// that only holds the file open, as tail -f does, takes none: neither stops a run.
-TEST(EndToEndLockTest, AWholeFileLockOrAReaderDoesNotStopARun) {
+// that only holds the file open, as tail -f does, takes none: neither stops a run. Nor does a
+// read lock on "pair.in", as another run holds while it reads.
+TEST(EndToEndLockTest, AWholeFileLockAReaderOrAReadLockOnTheInputDoesNotStopARun) {
   if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
     GTEST_SKIP() << why;
   }
   struct HoldCase {
     const char* what;
+    const char* file;
     short type;
     testing::LockKind kind;
   };
-  for (const HoldCase& c : {HoldCase{"flock -x", F_WRLCK, testing::LockKind::kWholeFile},
-                            HoldCase{"flock -s", F_RDLCK, testing::LockKind::kWholeFile},
-                            HoldCase{"tail -f", F_RDLCK, testing::LockKind::kOpenOnly}}) {
+  for (const HoldCase& c :
+       {HoldCase{"flock -x", "pair.out", F_WRLCK, testing::LockKind::kWholeFile},
+        HoldCase{"flock -s", "pair.out", F_RDLCK, testing::LockKind::kWholeFile},
+        HoldCase{"tail -f", "pair.out", F_RDLCK, testing::LockKind::kOpenOnly},
+        HoldCase{"pair.in (as a run, for reading)", "pair.in", F_RDLCK,
+                 testing::LockKind::kOpenFileDescription},
+        HoldCase{"pair.in (record, for reading)", "pair.in", F_RDLCK,
+                 testing::LockKind::kRecord}}) {
     const ScratchDirectory workspace;
     WriteFile(workspace / "pair.in", "5");
     WriteFile(workspace / "pair.out", kOldOutput);
-    const testing::HeldLock lock(workspace / "pair.out", c.type, 0, c.kind);
+    const testing::HeldLock lock(workspace / c.file, c.type, 0, c.kind);
     const Outcome outcome = RunProgram(workspace.path());
     EXPECT_EQ(outcome.status, 0) << c.what;
     EXPECT_EQ(outcome.standardOutput, "") << c.what;
@@ -566,6 +608,170 @@ TEST(EndToEndLockTest, DevicesAndFifosAreUsedWhateverLocksOthersHold) {
     EXPECT_EQ(outcome.standardOutput, "") << "pair.out a FIFO";
     EXPECT_EQ(lock.ReadAvailable(), "7069\r\n");
   }
+}
+
+// A run held by strace just after it has emptied "pair.out": the file is empty, and another
+// process's lock on it, even for reading, is refused, until the run writes the count.
+TEST(EndToEndLockTest, WhileARunWritesTheOutputItIsEmptyAndCannotBeLockedEvenForReading) {
+  if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
+    GTEST_SKIP() << why;
+  }
+  if (testing::Runner() != testing::RunnerKind::kNone) {
+    GTEST_SKIP() << "strace runs the program without its runner";
+  }
+  const ScratchDirectory workspace;
+  WriteFile(workspace / "pair.in", "1000");
+  WriteFile(workspace / "pair.out", kOldOutput);
+  const int descriptor = ::open((workspace / "pair.out").c_str(), O_RDONLY);
+  ASSERT_NE(descriptor, -1) << std::strerror(errno);
+  testing::TracedRun run;
+  std::thread held([&run, &workspace] {
+    testing::TraceOptions options;
+    options.injection = "ftruncate:delay_exit=2000000";
+    run = testing::RunTraced(workspace.path(), options);
+  });
+  // Until the run's lock shows and the file is empty, for at most 5 s.
+  bool emptied = false;
+  for (int tries = 0; tries < 500 && !emptied; ++tries) {
+    struct flock probe = {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    struct stat status = {};
+    emptied = ::fcntl(descriptor, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK &&
+              ::fstat(descriptor, &status) == 0 && status.st_size == 0;
+    if (!emptied) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  const int locked = ::fcntl(descriptor, F_OFD_SETLK, &lock);
+  const int error = errno;
+  held.join();
+  ::close(descriptor);
+  EXPECT_TRUE(emptied) << "no lock and no empty pair.out seen while the run was held";
+  EXPECT_EQ(locked, -1);
+  EXPECT_EQ(error, EAGAIN) << std::strerror(error);
+  EXPECT_EQ(run.outcome.status, 0) << run.outcome.standardError;
+  EXPECT_EQ(ReadFile(workspace / "pair.out"), "7069\r\n");
+}
+
+constexpr Applies kFifosOfLinux = {.notUnderWine = "FIFOs are Linux files"};
+
+// Whether the child is still running, without reaping it.
+bool StillRunning(const testing::Started& started) {
+  siginfo_t info = {};
+  return ::waitid(P_PID, static_cast<id_t>(started.child), &info, WEXITED | WNOHANG | WNOWAIT) ==
+             0 &&
+         info.si_pid == 0;
+}
+
+// "pair.in" a FIFO that holds more than one block: the run takes the 128-byte block in which
+// the word ends, and leaves the rest in the FIFO.
+TEST(EndToEndFifoTest, AnInputFifoGivesUpOnlyTheBlockInWhichTheWordEnds) {
+  if (const char* why = testing::WhyNotHere(kFifosOfLinux)) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  const fs::path fifo = workspace / "pair.in";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // Reading and writing, so that the run's open does not wait for a writer.
+  const int descriptor = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_NE(descriptor, -1) << std::strerror(errno);
+  const std::string content = "5 " + std::string(254, 'y');
+  ASSERT_EQ(::write(descriptor, content.data(), content.size()),
+            static_cast<ssize_t>(content.size()));
+  const Outcome outcome = RunProgram(workspace.path());
+  std::string left(content.size(), '\0');
+  const ssize_t got = ::read(descriptor, left.data(), left.size());
+  ::close(descriptor);
+  EXPECT_EQ(outcome.status, 0) << outcome.standardError;
+  EXPECT_EQ(ReadFile(workspace / "pair.out"), "10\r\n");
+  EXPECT_EQ(got, 128);
+}
+
+// "pair.in" a FIFO whose writer has sent a word and no blank after it: the word may go on, so
+// the run waits until the writer closes the FIFO.
+TEST(EndToEndFifoTest, AWordWithNoBlankAfterItKeepsTheRunWaitingForTheWriter) {
+  if (const char* why = testing::WhyNotHere(kFifosOfLinux)) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  const fs::path fifo = workspace / "pair.in";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_NE(writer, -1) << std::strerror(errno);
+  ASSERT_EQ(::write(writer, "5", 1), 1);
+  const testing::Started started =
+      testing::StartProgram(workspace.path(), {.timeOut = std::chrono::seconds(20)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const bool waited = StillRunning(started);
+  ::close(writer);
+  const Outcome outcome = testing::Finish(started);
+  EXPECT_TRUE(waited) << "the run ended while the writer still had the FIFO open";
+  EXPECT_EQ(outcome.status, 0) << outcome.standardError;
+  EXPECT_EQ(ReadFile(workspace / "pair.out"), "10\r\n");
+}
+
+// Whether process `child` has the file of `target` open for writing and waiting, as the program
+// opens it; the test's own descriptors, which a child has until its exec, do not wait.
+bool OpensToWrite(pid_t child, const struct stat& target) {
+  const std::string process = "/proc/" + std::to_string(child);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(process + "/fd", error)) {
+    struct stat status = {};
+    if (::stat(entry.path().c_str(), &status) != 0 || status.st_dev != target.st_dev ||
+        status.st_ino != target.st_ino) {
+      continue;
+    }
+    const std::string info = ReadFile(process + "/fdinfo/" + entry.path().filename().string());
+    const std::size_t at = info.find("flags:");
+    if (at == std::string::npos) {
+      continue;
+    }
+    const unsigned long flags = std::stoul(info.substr(at + 6), nullptr, 8);
+    if ((flags & O_ACCMODE) == O_WRONLY && (flags & O_NONBLOCK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "pair.out" a FIFO gets the count at the close: with the FIFO full, the run's write waits
+// there, and the reader going away then fails it with a broken pipe.
+TEST(EndToEndFifoTest, AnOutputFifoWhoseReaderWentAwayGives232AtTheClose) {
+  if (const char* why = testing::WhyNotHere(kFifosOfLinux)) {
+    GTEST_SKIP() << why;
+  }
+  const ScratchDirectory workspace;
+  WriteFile(workspace / "pair.in", "1000");
+  const fs::path fifo = workspace / "pair.out";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  struct stat target = {};
+  ASSERT_EQ(::stat(fifo.c_str(), &target), 0) << std::strerror(errno);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_NE(reader, -1) << std::strerror(errno);
+  const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_NE(filler, -1) << std::strerror(errno);
+  while (::write(filler, "x", 1) == 1) {
+  }
+  ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+  const testing::Started started =
+      testing::StartProgram(workspace.path(), {.timeOut = std::chrono::seconds(20)});
+  bool opened = false;
+  for (int tries = 0; tries < 1000 && !opened; ++tries) {
+    opened = OpensToWrite(started.child, target);
+    if (!opened) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ::close(reader);
+  const Outcome outcome = testing::Finish(started);
+  ::close(filler);
+  EXPECT_TRUE(opened) << "the run did not open the FIFO within 10 s";
+  EXPECT_EQ(outcome.status, 232) << outcome.standardError;
+  EXPECT_EQ(outcome.standardOutput, ReportBytes(232, 6));
 }
 
 // The same refusal from Windows itself: a share mode held by another Windows process.

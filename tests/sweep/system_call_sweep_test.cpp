@@ -1,8 +1,8 @@
 // Every system call the real program makes, failed in turn under strace at each of its
 // occurrences, with the errnos that can happen there. The list of calls comes from a clean
 // traced run, so that a new call is swept without editing this test. The outcome of each
-// case comes from the README's errno table and from the documented behaviour of each call,
-// written out below and in sweep_rules.h; never from what the program itself did.
+// case comes from the errnos of the manual page's EXIT STATUS and from the documented behaviour of
+// each call, written out below and in sweep_rules.h; never from what the program itself did.
 
 #include <gtest/gtest.h>
 
@@ -116,17 +116,18 @@ bool IsSwept(const TracedCall& call, Step step) {
   return step != Step::kRuntimeStartUp && step != Step::kCoverageCounts && call.result != "?";
 }
 
-// The errnos that can really happen in each call, one the table does not name (ENODEV) among
-// them. EINTR where it is documented: retried on read and write, a failure of close. EBADF
-// only where a descriptor can be closed, the report's; the data files' are just opened (and
-// musl's fstat answers EBADF by trying fstatat on the same descriptor).
+// The errnos that can really happen in each call, one the manual page does not name (ENODEV)
+// among them. EINTR where it is documented: retried on read and write, a failure of open (of a
+// FIFO, say), of the lock (on a remote file) and of close. EBADF only where a descriptor can be
+// closed, the report's; the data files' are just opened (and musl's fstat answers EBADF by
+// trying fstatat on the same descriptor).
 std::vector<int> ErrnosFor(const TracedCall& call, Step step) {
   if (call.name == "rt_sigaction") {
     return {EINVAL};
   }
   if (IsOpen(call)) {
     std::vector<int> errnos = {ENOENT, ENOTDIR, EACCES, EPERM, ELOOP,     ENAMETOOLONG, EMFILE,
-                               ENFILE, ENOMEM,  EIO,    ENXIO, EOVERFLOW, ENODEV};
+                               ENFILE, ENOMEM,  EIO,    ENXIO, EOVERFLOW, ENODEV,       EINTR};
     if (call.arguments.find("O_WRONLY") != std::string::npos) {
       errnos.insert(errnos.end(), {EROFS, ETXTBSY, ENOSPC, EDQUOT, EISDIR, EFBIG, EBUSY});
     }
@@ -136,7 +137,7 @@ std::vector<int> ErrnosFor(const TracedCall& call, Step step) {
     return {EIO, ENOMEM, EOVERFLOW};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_OFD_SETLK") {
-    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOSYS, ENOMEM, EIO, ENODEV};
+    return {EAGAIN, EACCES, ENOLCK, EINVAL, EOPNOTSUPP, ENOSYS, ENOMEM, EIO, ENODEV, EINTR};
   }
   if (call.name == "fcntl" && FcntlCommand(call) == "F_DUPFD") {
     return {EMFILE, EINVAL};
@@ -240,7 +241,7 @@ class SystemCallSweep : public ::testing::TestWithParam<PosixScenario> {};
 
 TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
   const Scenario& scenario = GetParam().files;
-  const ErrorTable table = ReadErrorTable(PAIR_README);
+  const ErrorTable table = ReadErrorTable(PAIR_MANUAL);
   ASSERT_EQ(table.problem, "");
   ASSERT_NE(table.Condition("a lock held by another process"), nullptr);
 
@@ -316,15 +317,15 @@ TEST_P(SystemCallSweep, EveryCallFailsInTurn) {
       });
 }
 
-// The errnos of the README's table that no call of the program can give, so that the sweep
+// The errnos of the manual page that no call of the program can give, so that the sweep
 // injects them nowhere: open without O_EXCL never fails with EEXIST.
 const int kErrnosNoCallGives[] = {EEXIST};
 
-// Each errno of the README's table is injected by the sweep in some call of some scenario, so
-// that its number is checked on the real program: a row added to the table fails here until
+// Each errno of the manual page is injected by the sweep in some call of some scenario, so
+// that its number is checked on the real program: an errno added to it fails here until
 // ErrnosFor() gives it where it can happen.
-TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
-  const ErrorTable table = ReadErrorTable(PAIR_README);
+TEST(SystemCallSweepErrnos, EachErrnoOfTheManualIsInjectedSomewhere) {
+  const ErrorTable table = ReadErrorTable(PAIR_MANUAL);
   ASSERT_EQ(table.problem, "");
   std::set<int> injected;
   for (const PosixScenario& scenario : kScenarios) {
@@ -346,11 +347,12 @@ TEST(SystemCallSweepErrnos, EachErrnoOfTheReadmeTableIsInjectedSomewhere) {
           << row.name << " is injected, and listed as given by no call";
     } else {
       EXPECT_EQ(injected.count(row.value), 1U)
-          << row.name << " is in the README's table, and ErrnosFor() gives it for no call";
+          << row.name << " is in the manual page, and ErrnosFor() gives it for no call";
     }
   }
   for (const int error : kErrnosNoCallGives) {
-    EXPECT_NE(table.Find(error), nullptr) << ::strerrorname_np(error) << " is not in the table";
+    EXPECT_NE(table.Find(error), nullptr)
+        << ::strerrorname_np(error) << " is not in the manual page";
   }
 }
 

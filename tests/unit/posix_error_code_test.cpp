@@ -14,23 +14,23 @@ using reference::NumberOfCode;
 using testing::ErrorTable;
 using testing::ReadErrorTable;
 
-TEST(PosixErrorCodeTest, EveryErrnoOfTheReadmeTableGivesItsCode) {
-  const ErrorTable table = ReadErrorTable(PAIR_README);
+TEST(PosixErrorCodeTest, EveryErrnoOfTheManualGivesItsCode) {
+  const ErrorTable table = ReadErrorTable(PAIR_MANUAL);
   ASSERT_EQ(table.problem, "");
   ASSERT_FALSE(table.errnos.empty());
   for (const testing::ErrnoRow& row : table.errnos) {
     EXPECT_EQ(WindowsCodeForErrno(row.value), row.code) << row.name;
-    EXPECT_EQ(row.number, NumberOfCode(row.code)) << row.name << " in the README";
+    EXPECT_EQ(row.number, NumberOfCode(row.code)) << row.name << " in the manual page";
   }
   for (const testing::ConditionRow& row : table.conditions) {
-    EXPECT_EQ(row.number, NumberOfCode(row.code)) << '"' << row.text << "\" in the README";
+    EXPECT_EQ(row.number, NumberOfCode(row.code)) << '"' << row.text << "\" in the manual page";
   }
 }
 
-TEST(PosixErrorCodeTest, AnErrnoTheTableDoesNotNameIsAGeneralFailure) {
-  const ErrorTable table = ReadErrorTable(PAIR_README);
+TEST(PosixErrorCodeTest, AnErrnoTheManualDoesNotNameIsAGeneralFailure) {
+  const ErrorTable table = ReadErrorTable(PAIR_MANUAL);
   ASSERT_EQ(table.problem, "");
-  const testing::ConditionRow* other = table.Condition("anything else");
+  const testing::ConditionRow* other = table.Condition(testing::kAnyOtherErrno);
   ASSERT_NE(other, nullptr);
   int unnamed = 0;
   for (int value = 1; value <= 4095; ++value) {
@@ -41,7 +41,7 @@ TEST(PosixErrorCodeTest, AnErrnoTheTableDoesNotNameIsAGeneralFailure) {
     ++unnamed;
     EXPECT_EQ(WindowsCodeForErrno(value), other->code) << name;
   }
-  EXPECT_GT(unnamed, 0) << "every errno of this system is in the table";
+  EXPECT_GT(unnamed, 0) << "every errno of this system is in the manual page";
 }
 
 }  // namespace
