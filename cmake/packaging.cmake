@@ -52,7 +52,9 @@ install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT 
 
 # The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF as
 # Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
-# shows the page with its sections and links. Without mandoc only that archive cannot be made.
+# shows the page with its sections and links: without its Linux-only blocks and its man header,
+# with its stylesheet inside (cmake/windows_manual.sh). Without mandoc only that archive cannot
+# be made.
 set(pair_windows_texts "")
 set(pair_windows_text_sources packaging/windows/README.txt LICENSE)
 set(pair_windows_text_names README.txt LICENSE.txt)
@@ -71,8 +73,10 @@ set(pair_manual_html ${CMAKE_CURRENT_BINARY_DIR}/windows/manual.html)
 find_program(PAIR_MANDOC mandoc)
 if(PAIR_MANDOC)
   add_custom_command(OUTPUT ${pair_manual_html}
-    COMMAND ${PAIR_MANDOC} -T html ${CMAKE_CURRENT_SOURCE_DIR}/docs/pair.1 > ${pair_manual_html}
-    DEPENDS docs/pair.1
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows_manual.sh ${PAIR_MANDOC}
+            ${CMAKE_CURRENT_SOURCE_DIR}/docs/pair.1
+            ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/manual.css ${pair_manual_html}
+    DEPENDS docs/pair.1 cmake/windows_manual.sh packaging/windows/manual.css
     COMMENT "Rendering the manual page as HTML")
   add_custom_target(manual-html ALL DEPENDS ${pair_manual_html})
   install(FILES ${pair_manual_html} DESTINATION . COMPONENT windows-docs EXCLUDE_FROM_ALL)

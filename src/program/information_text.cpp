@@ -3,13 +3,19 @@
 namespace pair {
 
 // NOLINTBEGIN(cppcoreguidelines-macro-usage): string literals are joined only by macros.
-// The example is one a user of the system's own shell can type: on Windows cmd's, with the
-// file named before echo, since cmd would take a digit right before ">" for a handle number.
-// The last line names the document the system's package carries.
+// The example is one a user of the system's own shells can type. On Windows a line for cmd,
+// with the file named before echo, since cmd would take a lone digit right before ">" for a
+// handle number, and one for PowerShell, whose own ways to write a file may write UTF-16; one
+// command a line, since PowerShell 5.1 rejects cmd's "&&". The last line names the document
+// the system's package carries.
 #if defined(_WIN32)
 #define PAIR_LINE_END "\r\n"
 #define PAIR_USAGE "Usage: pair [/? | --help | --version]"
-#define PAIR_EXAMPLE "  >pair.in echo 1000 && pair && type pair.out      (it shows 7069)"
+#define PAIR_EXAMPLE                                                                        \
+  "  >pair.in echo 1000                                      (in cmd)" PAIR_LINE_END        \
+  "  Set-Content -Path pair.in -Value 1000 -Encoding Ascii   (in PowerShell)" PAIR_LINE_END \
+  "  pair" PAIR_LINE_END                                                                    \
+  "  type pair.out                                           (it shows 7069)"
 #define PAIR_HELP_SWITCH "  /?, --help  show this text and exit"
 #define PAIR_VERSION_SWITCH "  --version   show the version and exit"
 #define PAIR_DOCUMENT "The .zip's README.txt and manual.html tell more."

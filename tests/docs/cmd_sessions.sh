@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT: runs the cmd sessions and batch files that
-# the Windows user's document shows, under Wine's cmd, on PROGRAM (a pair.exe), and fails unless
-# each command prints what the document shows under it.
+# cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT...: runs the cmd sessions and batch files
+# that the Windows user's documents show, under Wine's cmd, on PROGRAM (a pair.exe), and fails
+# unless each command prints what the document shows under it.
 #
 # In the document a block is a run of lines indented by four spaces. A block whose first line
 # begins with a cmd prompt, such as "C:\count> ", is a session: each prompt line is a command,
@@ -9,9 +9,10 @@
 # standard output and error together, without CRs and zero bytes. A block whose introducing
 # line ends with "in a file named NAME.bat:" is that batch file, saved in cmd's current folder
 # at that point. Other blocks, such as lists and PowerShell's lines (no PowerShell runs here),
-# are not read.
+# are not read. In a manual page (a DOCUMENT named *.1), the sessions are the .EX blocks between
+# a line ".\" windows-only" and the next ".\" end", their \e, \- and \(aq read as \, - and '.
 #
-# All sessions run in the document's order in one cmd that reads the commands as typed, as for
+# All sessions run in the documents' order in one cmd that reads the commands as typed, as for
 # a reader who follows the document from the top. The program lies where the .zip puts it when
 # unpacked into C:\, pair-VERSION-windows\ARCH\bin, ARCH as its PE header says; for i686 the
 # commands name i686 in place of x86_64, as the document tells users of 32-bit Windows. The
@@ -21,11 +22,13 @@ set -euo pipefail
 # shellcheck source=session_output.sh
 source "$(dirname "$0")/session_output.sh"
 
-if (($# != 4)); then
-  echo "usage: cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT" >&2
+if (($# < 4)); then
+  echo "usage: cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT..." >&2
   exit 2
 fi
-wine64=$1 program=$2 version=$3 document=$4
+wine64=$1 program=$2 version=$3
+shift 3
+documents=("$@")
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 c_drive=$(realpath "$WINEPREFIX/dosdevices/c:")
 
@@ -54,13 +57,37 @@ trap clean_up EXIT
 # What a path on Linux is under Wine: the Z: drive is /.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# The document's items, in order, into $work/items: for item N, N.kind ("command" or "file"),
+# A manual page as the text reader below reads a document: each line of a windows-only .EX
+# block indented by four spaces, every other line blank, so that line numbers stay the same.
+as_text() {
+  if [[ $1 != *.1 ]]; then
+    cat "$1"
+    return
+  fi
+  awk '
+    $0 == ".\\\" windows-only" { windows = 1; print ""; next }
+    $0 == ".\\\" end" { windows = 0; print ""; next }
+    windows && $0 == ".EX" { example = 1; print ""; next }
+    example && $0 == ".EE" { example = 0; print ""; next }
+    example {
+      line = $0
+      gsub(/\\\(aq/, "\047", line); gsub(/\\-/, "-", line); gsub(/\\e/, "\\", line)
+      print "    " line
+      next
+    }
+    { print "" }' "$1"
+}
+
+# The documents' items, in order, into $work/items: for item N, N.kind ("command" or "file"),
 # N.text (the command, or the file's name), N.where, N.shows (what the command shows; nothing
 # for a file, whose copy prints nothing), and for a file N.content (its lines).
 mkdir "$work/items"
-awk -v out="$work/items" -v document="$document" '
+for document in "${documents[@]}"; do
+  as_text "$document" >"$work/document"
+  awk -v out="$work/items" -v document="$document" -v n="$(find "$work/items" -name '*.kind' | wc -l)" '
   function item(kind, text) {
     n++
+    found = 1
     file = out "/" n
     printf "%s", kind > (file ".kind"); close(file ".kind")
     printf "%s", text > (file ".text"); close(file ".text")
@@ -98,8 +125,9 @@ awk -v out="$work/items" -v document="$document" '
   }
   { inside = 0 }
   /[^ ]/ { introduction = $0 }
-  END { if (n == 0) { printf "%s: shows no cmd session\n", document > "/dev/stderr"; exit 1 } }
-' "$document"
+  END { if (!found) { printf "%s: shows no cmd session\n", document > "/dev/stderr"; exit 1 } }
+' "$work/document"
+done
 
 count=$(find "$work/items" -name '*.kind' | wc -l)
 commands=0
@@ -161,6 +189,6 @@ for ((n = 1; n <= count; n++)); do
 done
 failed=0
 compare_session "${rest#*"$marker"$'\n'}" "$marker"$'\n' cmd '' "${items[@]}" || failed=1
-echo "cmd_sessions: $document: $commands commands on $arch pair.exe"
+echo "cmd_sessions: ${documents[*]}: $commands commands on $arch pair.exe"
 # The status: 0 only when every command showed what the document shows.
 ((failed == 0))

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # windows_edition_check.sh [--crlf] FILE...: the Windows user's documents speak to a Windows
-# user: no dpkg, sudo, "man pair", /dev/null or errno name (as the system's headers name them)
-# outside a paragraph that says it is about Linux, and no line with a digit right before ">",
-# which cmd would take for a handle number. A paragraph is a run of lines between blank lines;
-# an HTML file is read as its text, each block element a paragraph of its own. A .txt file is
+# user: no Linux call (fcntl, lockf, flock, a name such as open(2)), no Linux command (printf,
+# od, tr, man, dpkg, sudo...), no Linux path (/dev/...) and no errno name (as the system's
+# headers name them), and no line with a lone digit right before ">", which cmd would take for
+# a handle number (a longer number, as in "echo 1000>pair.in", reaches the file). An HTML file
+# is read as its text, each block element a paragraph of its own, and must carry its
+# stylesheet in its head, with a line length set, and no manual page header. A .txt file is
 # plain ASCII, and with --crlf every line of it ends with CR LF, as in the .zip.
 set -euo pipefail
 
@@ -48,26 +50,46 @@ for file in "$@"; do
   else
     text=$(tr -d '\r' <"$file")
   fi
+  if [[ $file == *.html ]]; then
+    head=$(tr '\n' ' ' <"$file" | sed -n 's|.*<head>\(.*\)</head>.*|\1|p')
+    if [[ $head != *"<style>"*max-width:*"</style>"* ]]; then
+      echo "$file: its head holds no stylesheet that sets the line length (max-width)" >&2
+      failed=1
+    fi
+    if grep -q -e 'class="head"' -e 'User Commands' "$file"; then
+      echo "$file: it shows the manual page's header (\"User Commands\")" >&2
+      failed=1
+    fi
+  fi
   awk -v file="$file" -v errnos="$errnos" '
     BEGIN {
       split(errnos, names, /[ \n]+/)
-      words["dpkg"]; words["sudo"]; words["man pair"]; words["/dev/null"]
       for (i in names) if (names[i] != "") words[names[i]]
+      split("fcntl lockf flock ioctl fsync printf od tr man cat sync tail chmod dpkg sudo apt apt-get", linux, " ")
+      for (i in linux) words[linux[i]]
       RS = ""
     }
     {
       paragraph = $0
-      if (paragraph ~ /Linux/) next
+      hits = ""
       for (word in words) {
-        if (match(paragraph, "(^|[^A-Za-z0-9_])" word "([^A-Za-z0-9_]|$)")) {
-          printf "%s: \"%s\" in a paragraph that does not say it is about Linux:\n%s\n\n", file, word, paragraph > "/dev/stderr"
-          failed = 1
-        }
+        if (match(paragraph, "(^|[^A-Za-z0-9_-])" word "([^A-Za-z0-9_-]|$)")) hits = hits " " word
+      }
+      # A manual page reference such as open(2) or od(1), and a Linux path.
+      if (match(paragraph, /[A-Za-z_][A-Za-z0-9_]*\([1-8]\)/)) {
+        hits = hits " " substr(paragraph, RSTART, RLENGTH)
+      }
+      if (match(paragraph, /(^|[^A-Za-z0-9_.])\/(dev|usr|etc|proc|tmp|bin)(\/|[^A-Za-z0-9_]|$)/)) {
+        hits = hits " " substr(paragraph, RSTART, RLENGTH)
+      }
+      if (hits != "") {
+        printf "%s: Linux words (%s ) in:\n%s\n\n", file, hits, paragraph > "/dev/stderr"
+        failed = 1
       }
     }
     END { exit failed }' <<<"$text" || failed=1
-  if grep -n '[0-9]>' <<<"$text" >&2; then
-    echo "$file: the lines above have a digit right before \">\", which cmd takes for a handle number" >&2
+  if grep -nE '(^|[^0-9])[0-9]>' <<<"$text" >&2; then
+    echo "$file: the lines above have a lone digit right before \">\", which cmd takes for a handle number" >&2
     failed=1
   fi
 done
