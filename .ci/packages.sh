@@ -46,3 +46,17 @@ finish_interrupted_install() {
     dpkg_waiting --configure -a
   fi
 }
+
+# require_packages SCRIPT PACKAGE...: fails, naming each package of the list that is not
+# installed and the command that installs them, when any is missing; installs nothing.
+require_packages() {
+  local script=$1 package missing=()
+  shift
+  for package in "$@"; do
+    installed_version "$package" >/dev/null || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  echo "$script: not installed: ${missing[*]}; sudo .ci/install-packages ${missing[*]}" \
+    "(or sudo .ci/$script --install-only)" >&2
+  return 1
+}

@@ -10,8 +10,8 @@ add_custom_target(pair_coverage_reset ALL
   VERBATIM)
 
 # The Windows layer, built with MinGW-w64 and its gcov runtime into windows/ and run under Wine
-# by this build's wine.* tests: the end-to-end suite on pair.exe, the Windows sweep on
-# pair_seam.exe and the layer's test. The programs write their counts to the .gcda files of
+# by this build's wine.* tests, which the coverage test preset points there (PAIR_WINE_BUILD):
+# the end-to-end suite on pair.exe, the Windows sweep on pair_seam.exe and the layer's test. The programs write their counts to the .gcda files of
 # windows/, by the same absolute paths, which Wine opens on drive Z:.
 option(PAIR_COVERAGE_WINDOWS
        "Count the Windows layer too: a MinGW-w64 coverage build in windows/, run under Wine" OFF)
@@ -34,11 +34,6 @@ if(PAIR_COVERAGE_WINDOWS)
       -DPAIR_COVERAGE=ON -DPAIR_BUILD_TESTS=OFF -DPAIR_BUILD_BENCHMARKS=OFF
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  # Read by tests/CMakeLists.txt, as the wine preset's cache gives them.
-  set(PAIR_WINDOWS_EXECUTABLE ${pair_windows_coverage_build}/src/pair.exe)
-  set(PAIR_HOLD_FILE ${pair_windows_coverage_build}/tests/windows/hold_file.exe)
-  set(PAIR_SEAM_EXECUTABLE ${pair_windows_coverage_build}/tests/windows/pair_seam.exe)
-  set(PAIR_WINDOWS_LAYER_TEST ${pair_windows_coverage_build}/tests/windows/platform_win32_test.exe)
 endif()
 
 find_program(PAIR_GCOVR gcovr)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# shell_sessions.sh PROGRAM DOCUMENT...: runs every shell session the documents show, on
-# PROGRAM, and fails unless each command prints what the document shows under it.
+# shell_sessions.sh [--from CHECKOUT] PROGRAM DOCUMENT...: runs every shell session the
+# documents show, on PROGRAM, and fails unless each command prints what the document shows
+# under it.
 #
 # A session is a block that holds lines beginning with "$ ": in Markdown a block fenced as
 # ```sh, in a manual page an .EX/.EE block (its \(aq, \- and \e read as ', - and \). Each "$ "
@@ -9,13 +10,21 @@
 # without "$ " lines shows no session (commands to build or install, which CI's own steps run).
 #
 # Each session runs in one bash, from its first command to its last, in a fresh empty
-# directory, with PROGRAM, as pair, first on PATH.
+# directory, with PROGRAM, as pair, first on PATH. With --from, the sessions of a contributor's
+# document: each runs from the top of CHECKOUT, each command must succeed, and what it shows
+# under a command is a part of what it prints (times and process ids vary): each line shown
+# must be in a line printed, in the order shown.
 set -euo pipefail
 # shellcheck source=session_output.sh
 source "$(dirname "$0")/session_output.sh"
 
+from=
+if [[ ${1-} == --from ]]; then
+  from=$(realpath "$2")
+  shift 2
+fi
 if (($# < 2)); then
-  echo "usage: shell_sessions.sh PROGRAM DOCUMENT..." >&2
+  echo "usage: shell_sessions.sh [--from CHECKOUT] PROGRAM DOCUMENT..." >&2
   exit 2
 fi
 program=$(realpath "$1")
@@ -79,6 +88,43 @@ extract() {
     }' "$1"
 }
 
+# compare_excerpts PRINTED MARKER ITEM...: as compare_session, for a session run --from: each
+# command's output ends in MARKER, a space and its exit status, which must be 0, and each line
+# its ITEM.shows holds must be found, in order, within the lines it printed.
+compare_excerpts() {
+  local rest=$1 marker=$2 item printed status line left missing failed=0
+  shift 2
+  for item in "$@"; do
+    if [[ $rest != *"$marker "* ]]; then
+      echo "$(cat "$item.where"): \$ $(cat "$item.text")" >&2
+      echo "  did not run: the session ended before it" >&2
+      return 1
+    fi
+    printed=${rest%%"$marker "*}
+    rest=${rest#*"$marker "}
+    status=${rest%%$'\n'*}
+    rest=${rest#*$'\n'}
+    left=$printed
+    missing=
+    while IFS= read -r line; do
+      if [[ $left != *"$line"* ]]; then
+        missing=$line
+        break
+      fi
+      left=${left#*"$line"}
+    done <"$item.shows"
+    if [[ $status != 0 || -n $missing ]]; then
+      echo "$(cat "$item.where"): \$ $(cat "$item.text")" >&2
+      [[ $status == 0 ]] || echo "  ended with status $status" >&2
+      [[ -z $missing ]] || echo "  did not print, after the lines before it: $missing" >&2
+      echo "  the session printed:" >&2
+      printf '%s' "$printed" | sed 's/^/    | /' >&2
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
 # Runs session $2 of the extracted directory $1; prints each difference and returns 1 if any.
 run_session() {
   local directory=$1 session=$2 script=$work/script output=$work/output
@@ -88,15 +134,22 @@ run_session() {
     commands+=("$directory/$session.$number")
   done
   {
-    # After each command, a marker that keeps the command's status for the next one.
-    printf '%s\n' "mark() { local status=\$?; printf '\\001@@pair-docs@@\\n'; return \"\$status\"; }"
+    # After each command, a marker that keeps the command's status for the next one; run
+    # --from, the marker shows the status too.
+    if [[ -n $from ]]; then
+      printf '%s\n' "mark() { local status=\$?; printf '\\001@@pair-docs@@ %d\\n' \"\$status\"; return \"\$status\"; }"
+    else
+      printf '%s\n' "mark() { local status=\$?; printf '\\001@@pair-docs@@\\n'; return \"\$status\"; }"
+    fi
     for command in "${commands[@]}"; do
       cat "$command.text"
       echo mark
     done
   } >"$script"
+  local run_in=$work/run
   rm -rf "$work/run" && mkdir "$work/run"
-  (cd "$work/run" && PATH="$work/bin:$PATH" LC_ALL=C timeout 60 bash --norc --noprofile "$script" \
+  [[ -z $from ]] || run_in=$from
+  (cd "$run_in" && PATH="$work/bin:$PATH" LC_ALL=C timeout 60 bash --norc --noprofile "$script" \
     </dev/null >"$output" 2>&1) || status=$?
   if ((status == 124)); then
     echo "$(cat "${commands[0]}.where"): the session did not end within 60 s" >&2
@@ -104,7 +157,11 @@ run_session() {
   fi
   local rest
   rest=$(tr -d '\0\r' <"$output" && printf x)
-  compare_session "${rest%x}" "$marker" "the session" '$ ' "${commands[@]}"
+  if [[ -n $from ]]; then
+    compare_excerpts "${rest%x}" "${marker%$'\n'}" "${commands[@]}"
+  else
+    compare_session "${rest%x}" "$marker" "the session" '$ ' "${commands[@]}"
+  fi
 }
 
 failed=0
