@@ -12,13 +12,14 @@ namespace pair {
 
 namespace {
 
+// The root's bits from the top down, for n < 2^34. Each bit is kept through a mask, not an
+// `if`, so that no branch turns on n whatever the compiler makes of a conditional.
 std::int64_t IntegerSquareRoot(std::int64_t n) {
   std::int64_t root = 0;
   for (std::int64_t bit = std::int64_t{1} << 16; bit != 0; bit >>= 1) {
-    const std::int64_t candidate = root + bit;
-    if (candidate * candidate <= n) {
-      root = candidate;
-    }
+    const std::int64_t candidate = root | bit;
+    const std::int64_t keep = -static_cast<std::int64_t>(candidate * candidate <= n);
+    root |= bit & keep;
   }
   return root;
 }
