@@ -153,23 +153,23 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   return descriptor;
 }
 
-std::uint32_t PosixPlatform::GetFileType(Handle handle) {
+FileType PosixPlatform::GetFileType(Handle handle) {
   mode_t mode = openedMode_;
   if (Descriptor(handle) != openedForWriting_) {
     struct stat status = {};
     if (::fstat(Descriptor(handle), &status) != 0) {
       Fail(errno);
-      return kFileTypeUnknown;
+      return FileType::kUnknown;
     }
     mode = status.st_mode;
   }
   if (S_ISCHR(mode)) {
-    return kFileTypeChar;
+    return FileType::kChar;
   }
   if (S_ISFIFO(mode) || S_ISSOCK(mode)) {
-    return kFileTypePipe;
+    return FileType::kPipe;
   }
-  return kFileTypeDisk;
+  return FileType::kDisk;
 }
 
 bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,

@@ -82,18 +82,18 @@ TEST_F(PosixPlatformTest, TheTypeOfADescriptorNotJustOpenedForWritingComesFromIt
   { std::ofstream(directory_ / "data") << "5"; }
   const Handle disk = platform.CreateFileForReading(PathOf("data").c_str());
   ASSERT_NE(disk, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(disk), kFileTypeDisk);
+  EXPECT_EQ(platform.GetFileType(disk), FileType::kDisk);
   EXPECT_TRUE(platform.CloseHandle(disk));
 
   const Handle device = platform.CreateFileForReading("/dev/null");
   ASSERT_NE(device, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(device), kFileTypeChar);
+  EXPECT_EQ(platform.GetFileType(device), FileType::kChar);
   EXPECT_TRUE(platform.CloseHandle(device));
 
   const DescriptorPair pipe(false);
-  EXPECT_EQ(platform.GetFileType(pipe.ends[1]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(pipe.ends[1]), FileType::kPipe);
   const DescriptorPair sockets(true);
-  EXPECT_EQ(platform.GetFileType(sockets.ends[0]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(sockets.ends[0]), FileType::kPipe);
 }
 
 TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
@@ -102,7 +102,7 @@ TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
   ASSERT_EQ(::close(closed), 0);
   pipe.ends[0] = -1;
   // Nothing takes the number before the call: nothing is opened in between.
-  EXPECT_EQ(platform.GetFileType(closed), kFileTypeUnknown);
+  EXPECT_EQ(platform.GetFileType(closed), FileType::kUnknown);
   EXPECT_EQ(platform.GetLastError(), kErrorInvalidHandle);
 }
 
@@ -111,11 +111,11 @@ TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
 TEST_F(PosixPlatformTest, AClosedOutputsTypeIsNotTakenForTheNextDescriptorOfItsNumber) {
   const Handle output = platform.CreateFileForWriting(PathOf("pair.out").c_str());
   ASSERT_NE(output, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(output), kFileTypeDisk);
+  EXPECT_EQ(platform.GetFileType(output), FileType::kDisk);
   ASSERT_TRUE(platform.CloseHandle(output));
   const DescriptorPair pipe(false);
   ASSERT_EQ(pipe.ends[0], output) << "the pipe does not reuse the closed output's number";
-  EXPECT_EQ(platform.GetFileType(pipe.ends[0]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(pipe.ends[0]), FileType::kPipe);
 }
 
 TEST_F(PosixPlatformTest, SetFileLengthCutsTheFileBackAndWritesGoOnFromThere) {
