@@ -477,6 +477,20 @@ TEST_F(DataFileTest, AFailedWriteOutDropsTheBufferAndTheRestOfTheAppend) {
   EXPECT_EQ(fake.files["pair.out"].content, "5");
 }
 
+// The spaces go in in runs of 64, and stop after a run that leaves a code pending: with one
+// already pending, a width of 300 adds one run before the text.
+TEST_F(DataFileTest, APendingCodeStopsTheSpacesAfterOneRunOf64) {
+  fake.failure = FakePlatform::Failure{2, 112};  // the write-out at the 128th byte
+  file.BindFile("pair.out");
+  file.OpenForWriting();
+  file.WriteInteger(5, 200);
+  ASSERT_EQ(PendingIoError, 112);
+  file.WriteInteger(7, 300);
+  file.CloseFile();
+  EXPECT_EQ(PendingIoError, 112);
+  EXPECT_EQ(fake.files["pair.out"].content, "5" + std::string(64, ' ') + "7");
+}
+
 TEST_F(DataFileTest, AFailedWriteOutAtCloseKeepsTheRecordOpenForWriting) {
   fake.failure = FakePlatform::Failure{2, 112};
   file.BindFile("pair.out");
