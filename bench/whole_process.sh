@@ -4,8 +4,8 @@
 # calls with no C library; the shipped program (the release preset's static musl build); the
 # developer's glibc build; minimal_posix, the same calls as minimal_raw through glibc. The ratio
 # is the median of each round's ratio to minimal_raw. The two minimal programs write a constant
-# count whatever the limit. Then the release program's count is checked against the divisor
-# sum taken plainly, and valgrind's heap summary of the glibc build is shown.
+# count whatever the limit. The release program's count is checked against the divisor sum
+# taken plainly before the timing, and valgrind's heap summary of the glibc build is shown after.
 # Needs the release and the default builds. Usage: bench/whole_process.sh [ROUNDS [LIMIT]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,8 @@ rounds=${1:-200}
 limit=${2:-2147483647}
 release=$root/build/release/src/pair
 default=$root/build/default
-for file in "$release" "$default/src/pair" "$default/bench/minimal_raw" "$default/bench/alternate_runs"; do
+for file in "$release" "$default/src/pair" "$default/bench/minimal_raw" \
+  "$default/bench/minimal_posix" "$default/bench/alternate_runs"; do
   [[ -x "$file" ]] || {
     echo "whole_process.sh: $file is missing: cmake --workflow --preset release, and the default build" >&2
     exit 1

@@ -12,13 +12,16 @@ namespace pair {
 
 namespace {
 
+// The root's bits from the top down, for 0 <= n < 2^32. Each bit is kept through a mask, not
+// an `if`, in 32-bit words: GCC makes branches of the mask of a 64-bit comparison for 32-bit x86.
 std::int64_t IntegerSquareRoot(std::int64_t n) {
-  std::int64_t root = 0;
-  for (std::int64_t bit = std::int64_t{1} << 16; bit != 0; bit >>= 1) {
-    const std::int64_t candidate = root + bit;
-    if (candidate * candidate <= n) {
-      root = candidate;
-    }
+  const auto value = static_cast<std::uint32_t>(n);
+  std::uint32_t root = 0;
+  for (std::uint32_t bit = std::uint32_t{1} << 15; bit != 0; bit >>= 1) {
+    const std::uint32_t candidate = root | bit;
+    // All ones when the candidate's square, below 2^32, is at most n.
+    const std::uint32_t keep = 0U - static_cast<std::uint32_t>(candidate * candidate <= value);
+    root |= bit & keep;
   }
   return root;
 }

@@ -18,8 +18,8 @@ void DataFile::OpenForWriting() {
       !TakeHandle(platform_.CreateFileForWriting(name_.data()))) {
     return;
   }
-  const std::uint32_t type = platform_.GetFileType(handle_);
-  if (type == kFileTypeUnknown) {
+  const FileType type = platform_.GetFileType(handle_);
+  if (type == FileType::kUnknown) {
     // The file's having no type says all there is to say; a failure to close this handle adds
     // nothing to it.
     static_cast<void>(platform_.CloseHandle(handle_));
@@ -28,8 +28,8 @@ void DataFile::OpenForWriting() {
     PendingIoError = kIoFileOfUnknownType;
     return;
   }
-  writeOutAtLineEnd_ = type == kFileTypeChar;
-  onDisk_ = type == kFileTypeDisk;
+  writeOutAtLineEnd_ = type == FileType::kChar;
+  onDisk_ = type == FileType::kDisk;
 }
 
 void DataFile::Append(const std::uint8_t* bytes, std::size_t count) {

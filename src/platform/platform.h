@@ -10,11 +10,9 @@ using Handle = std::intptr_t;
 // The failed-open answer, the same value as the Windows INVALID_HANDLE_VALUE.
 inline constexpr Handle kInvalidHandle = -1;
 
-// Answers of GetFileType.
-inline constexpr std::uint32_t kFileTypeUnknown = 0;
-inline constexpr std::uint32_t kFileTypeDisk = 1;
-inline constexpr std::uint32_t kFileTypeChar = 2;
-inline constexpr std::uint32_t kFileTypePipe = 3;
+// Answers of GetFileType, with the values of Windows' FILE_TYPE_UNKNOWN, _DISK, _CHAR and _PIPE,
+// which the Windows layer passes on as they come.
+enum class FileType : std::uint32_t { kUnknown = 0, kDisk = 1, kChar = 2, kPipe = 3 };
 
 // Windows error codes the program itself relies on.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
@@ -51,10 +49,9 @@ class Platform {
   // other process holds it in a conflicting way; a file that cannot be opened stays unchanged.
   virtual Handle CreateFileForWriting(const char* name) = 0;
 
-  // GetFileType on a handle just opened for writing: kFileTypeDisk for a file on disk,
-  // kFileTypeChar for a character device, kFileTypePipe for a pipe or socket, and
-  // kFileTypeUnknown for a handle of no known type.
-  virtual std::uint32_t GetFileType(Handle handle) = 0;
+  // GetFileType on a handle just opened for writing: kDisk for a file on disk, kChar for a
+  // character device, kPipe for a pipe or socket, and kUnknown for a handle of no known type.
+  virtual FileType GetFileType(Handle handle) = 0;
 
   // ReadFile of up to `count` bytes into `buffer`; on success `bytesRead` holds how many
   // arrived, 0 at the end of the file. A failed read brings nothing: `bytesRead` is then 0.

@@ -49,14 +49,11 @@ void PosixPlatform::StartUp() {
   }
 }
 
-Handle PosixPlatform::Fail(int error) {
-  lastError_ = WindowsCodeForErrno(error);
-  return kInvalidHandle;
-}
+void PosixPlatform::Fail(int error) { lastError_ = WindowsCodeForErrno(error); }
 
-Handle PosixPlatform::Abandon(int descriptor, int error) {
+void PosixPlatform::Abandon(int descriptor, int error) {
   Discard(descriptor);
-  return Fail(error);
+  Fail(error);
 }
 
 bool PosixPlatform::Lock(int descriptor, short type) {
@@ -85,7 +82,7 @@ int PosixPlatform::Open(const char* name, int flags) {
   // No O_CLOEXEC: the program never starts another one.
   const int descriptor = ::open(name, flags | O_NOCTTY, kNewFileMode);
   if (descriptor == -1) {
-    static_cast<void>(Fail(errno));
+    Fail(errno);
     return -1;
   }
   if (descriptor > kLastStandardDescriptor) {
@@ -95,11 +92,11 @@ int PosixPlatform::Open(const char* name, int flags) {
   // so that nothing written to the standard output can reach a data file.
   const int moved = ::fcntl(descriptor, F_DUPFD, kLastStandardDescriptor + 1);
   if (moved == -1) {
-    static_cast<void>(Abandon(descriptor, errno));
+    Abandon(descriptor, errno);
     return -1;
   }
   if (!Close(descriptor)) {
-    static_cast<void>(Abandon(moved, errno));
+    Abandon(moved, errno);
     return -1;
   }
   return moved;
@@ -112,10 +109,12 @@ Handle PosixPlatform::CreateFileForReading(const char* name) {
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
-    return Abandon(descriptor, errno);
+    Abandon(descriptor, errno);
+    return kInvalidHandle;
   }
   if (S_ISDIR(status.st_mode)) {
-    return Abandon(descriptor, EISDIR);
+    Abandon(descriptor, EISDIR);
+    return kInvalidHandle;
   }
   // Share modes are a property of files: a device or a FIFO is never locked.
   if (S_ISREG(status.st_mode) && !Lock(descriptor, F_RDLCK)) {
@@ -134,7 +133,8 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   }
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) {
-    return Abandon(descriptor, errno);
+    Abandon(descriptor, errno);
+    return kInvalidHandle;
   }
   // A device or a pipe is neither locked nor truncated, as O_TRUNC would leave it untouched.
   if (S_ISREG(status.st_mode)) {
@@ -143,7 +143,8 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
       return kInvalidHandle;
     }
     if (::ftruncate(descriptor, 0) != 0) {
-      return Abandon(descriptor, errno);
+      Abandon(descriptor, errno);
+      return kInvalidHandle;
     }
   }
   // GetFileType follows at once and answers from this status.
@@ -152,23 +153,23 @@ Handle PosixPlatform::CreateFileForWriting(const char* name) {
   return descriptor;
 }
 
-std::uint32_t PosixPlatform::GetFileType(Handle handle) {
+FileType PosixPlatform::GetFileType(Handle handle) {
   mode_t mode = openedMode_;
   if (Descriptor(handle) != openedForWriting_) {
     struct stat status = {};
     if (::fstat(Descriptor(handle), &status) != 0) {
-      static_cast<void>(Fail(errno));
-      return kFileTypeUnknown;
+      Fail(errno);
+      return FileType::kUnknown;
     }
     mode = status.st_mode;
   }
   if (S_ISCHR(mode)) {
-    return kFileTypeChar;
+    return FileType::kChar;
   }
   if (S_ISFIFO(mode) || S_ISSOCK(mode)) {
-    return kFileTypePipe;
+    return FileType::kPipe;
   }
-  return kFileTypeDisk;
+  return FileType::kDisk;
 }
 
 bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
@@ -181,7 +182,7 @@ bool PosixPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t 
     }
     if (errno != EINTR) {
       bytesRead = 0;
-      static_cast<void>(Fail(errno));
+      Fail(errno);
       return false;
     }
   }
@@ -197,7 +198,7 @@ bool PosixPlatform::WriteFile(Handle handle, const std::uint8_t* buffer, std::ui
     }
     if (errno != EINTR) {
       bytesWritten = 0;
-      static_cast<void>(Fail(errno));
+      Fail(errno);
       return false;
     }
   }
@@ -207,7 +208,7 @@ bool PosixPlatform::SetFileLength(Handle handle, std::uint64_t length) {
   const auto offset = static_cast<off_t>(length);
   if (::ftruncate(Descriptor(handle), offset) != 0 ||
       ::lseek(Descriptor(handle), offset, SEEK_SET) == -1) {
-    static_cast<void>(Fail(errno));
+    Fail(errno);
     return false;
   }
   return true;
@@ -220,7 +221,7 @@ bool PosixPlatform::CloseHandle(Handle handle) {
   // Not retried on EINTR: the descriptor is gone either way, and whether the data reached the
   // file is unknown, so it counts as a failure.
   if (!Close(Descriptor(handle))) {
-    static_cast<void>(Fail(errno));
+    Fail(errno);
     return false;
   }
   return true;

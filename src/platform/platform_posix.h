@@ -19,7 +19,7 @@ class PosixPlatform final : public Platform {
   void StartUp() override;
   Handle CreateFileForReading(const char* name) override;
   Handle CreateFileForWriting(const char* name) override;
-  std::uint32_t GetFileType(Handle handle) override;
+  FileType GetFileType(Handle handle) override;
   bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                 std::uint32_t& bytesRead) override;
   bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,
@@ -31,11 +31,12 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void ExitProcess(std::uint32_t status) override;
 
  private:
-  Handle Fail(int error);
+  // Keeps the Windows code for errno `error` for GetLastError.
+  void Fail(int error);
   // open(2) of a data file, on a descriptor above the standard ones; -1 with the code set.
   int Open(const char* name, int flags);
   // Closes a descriptor opened in vain and fails with the error that made it so.
-  Handle Abandon(int descriptor, int error);
+  void Abandon(int descriptor, int error);
   bool Lock(int descriptor, short type);
 
   std::uint32_t lastError_ = 0;

@@ -49,13 +49,19 @@ Handle WindowsPlatform::CreateFileForWriting(const char* name) {
   return FromNative(handle);
 }
 
-std::uint32_t WindowsPlatform::GetFileType(Handle handle) {
+// The interface's FileType holds the system's answers as they are.
+static_assert(static_cast<DWORD>(FileType::kUnknown) == FILE_TYPE_UNKNOWN);
+static_assert(static_cast<DWORD>(FileType::kDisk) == FILE_TYPE_DISK);
+static_assert(static_cast<DWORD>(FileType::kChar) == FILE_TYPE_CHAR);
+static_assert(static_cast<DWORD>(FileType::kPipe) == FILE_TYPE_PIPE);
+
+FileType WindowsPlatform::GetFileType(Handle handle) {
   const DWORD type = windows::GetFileType(ToNative(handle));
   // FILE_TYPE_UNKNOWN is also the answer of a failed call, told apart only by the code.
   if (type == FILE_TYPE_UNKNOWN) {
     KeepLastError();
   }
-  return type;
+  return static_cast<FileType>(type);
 }
 
 bool WindowsPlatform::ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,

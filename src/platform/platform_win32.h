@@ -15,7 +15,7 @@ class WindowsPlatform final : public Platform {
   void StartUp() override;
   Handle CreateFileForReading(const char* name) override;
   Handle CreateFileForWriting(const char* name) override;
-  std::uint32_t GetFileType(Handle handle) override;
+  FileType GetFileType(Handle handle) override;
   bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                 std::uint32_t& bytesRead) override;
   bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,

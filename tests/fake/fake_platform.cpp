@@ -72,10 +72,10 @@ Handle FakePlatform::CreateFileForWriting(const char* name) {
   return handle;
 }
 
-std::uint32_t FakePlatform::GetFileType(Handle handle) {
+FileType FakePlatform::GetFileType(Handle handle) {
   log.emplace_back("GetFileType");
   if (ScriptedFailure() != nullptr) {
-    return kFileTypeUnknown;
+    return FileType::kUnknown;
   }
   return files.at(open_.at(handle).name).type;
 }
@@ -145,7 +145,7 @@ bool FakePlatform::SetFileLength(Handle handle, std::uint64_t length) {
   }
   OpenFile& file = open_.at(handle);
   FakeFile& target = files.at(file.name);
-  if (target.type != kFileTypeDisk) {
+  if (target.type != FileType::kDisk) {
     lastError_ = kErrorInvalidFunction;
     log.back() += " refused";
     return false;

@@ -23,7 +23,7 @@ struct FakeFile {
   // Another process holds it open for writing and shares only reading.
   bool heldByOther = false;
   // What GetFileType answers for it.
-  std::uint32_t type = kFileTypeDisk;
+  FileType type = FileType::kDisk;
 };
 
 // A scripted, in-memory stand-in for the kernel: files in a map, every call logged, and any
@@ -63,7 +63,7 @@ class FakePlatform final : public Platform {
   void StartUp() override;
   Handle CreateFileForReading(const char* name) override;
   Handle CreateFileForWriting(const char* name) override;
-  std::uint32_t GetFileType(Handle handle) override;
+  FileType GetFileType(Handle handle) override;
   bool ReadFile(Handle handle, std::uint8_t* buffer, std::uint32_t count,
                 std::uint32_t& bytesRead) override;
   bool WriteFile(Handle handle, const std::uint8_t* buffer, std::uint32_t count,

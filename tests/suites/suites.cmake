@@ -45,8 +45,8 @@ if(TARGET pair_system_call_tests AND PAIR_VALGRIND)
   # The whole run at the top of the range under cachegrind's branch simulator: its
   # instructions and mispredicted branches today (docs/performance.md), and a failure beyond
   # 10% and 25% more.
-  set(PAIR_RUN_INSTRUCTIONS 200132)
-  set(PAIR_RUN_MISPREDICTED_BRANCHES 241)
+  set(PAIR_RUN_INSTRUCTIONS 200183)
+  set(PAIR_RUN_MISPREDICTED_BRANCHES 244)
   pair_register_suite(release release.cmake.in)
 endif()
 

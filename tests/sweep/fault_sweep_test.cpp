@@ -28,18 +28,19 @@ struct Scenario {
   const char* input;
   std::uint32_t readChunk;
   std::optional<std::string> oldOutput;
-  std::uint32_t outputType;
+  FileType outputType;
   const char* output;  // what a successful run leaves in "pair.out"
   std::uint32_t writeChunk = UINT32_MAX;
 };
 
 const Scenario kScenarios[] = {
-    {"new output", "1000\r\n", UINT32_MAX, std::nullopt, kFileTypeDisk, "7069\r\n"},
-    {"old output", "12", UINT32_MAX, "old content\r\n", kFileTypeDisk, "35\r\n"},
-    {"reads of 2 bytes", "  1000 ", 2, "old\r\n", kFileTypeDisk, "7069\r\n"},
-    {"character device", "10", UINT32_MAX, "", kFileTypeChar, "27\r\n"},
-    {"writes of 5 bytes", "$7FFFFFFF", UINT32_MAX, "old\r\n", kFileTypeDisk, "46475828386\r\n", 5},
-    {"device, writes of 2 bytes", "10", UINT32_MAX, "", kFileTypeChar, "27\r\n", 2},
+    {"new output", "1000\r\n", UINT32_MAX, std::nullopt, FileType::kDisk, "7069\r\n"},
+    {"old output", "12", UINT32_MAX, "old content\r\n", FileType::kDisk, "35\r\n"},
+    {"reads of 2 bytes", "  1000 ", 2, "old\r\n", FileType::kDisk, "7069\r\n"},
+    {"character device", "10", UINT32_MAX, "", FileType::kChar, "27\r\n"},
+    {"writes of 5 bytes", "$7FFFFFFF", UINT32_MAX, "old\r\n", FileType::kDisk, "46475828386\r\n",
+     5},
+    {"device, writes of 2 bytes", "10", UINT32_MAX, "", FileType::kChar, "27\r\n", 2},
 };
 
 const std::uint32_t kCodes[] = {2, 5, 32, 112, 256, 1392, 0xFFFFFFFF};
@@ -51,7 +52,7 @@ void Prepare(const Scenario& scenario, FakePlatform& fake) {
   if (scenario.oldOutput) {
     fake.files["pair.out"].content = *scenario.oldOutput;
   }
-  if (scenario.outputType != kFileTypeDisk) {
+  if (scenario.outputType != FileType::kDisk) {
     fake.files["pair.out"].type = scenario.outputType;
   }
 }
@@ -104,7 +105,7 @@ Expected Expect(const Scenario& scenario, const std::vector<std::string>& calls,
     // earlier, short writes of it moved stays on a device and is cut back on disk.
     const auto movedBefore = static_cast<std::size_t>(
         std::count(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(call), name));
-    if (scenario.outputType == kFileTypeChar) {
+    if (scenario.outputType == FileType::kChar) {
       return {number, 5, std::string(scenario.output).substr(0, movedBefore * scenario.writeChunk)};
     }
     return {number, 6, "", movedBefore != 0};

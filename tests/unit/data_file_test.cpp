@@ -441,7 +441,7 @@ TEST_F(DataFileTest, TheBufferGoesOutAtIts128thByteAndOnClose) {
 }
 
 TEST_F(DataFileTest, ACharacterDeviceGetsEachLineAtItsEnd) {
-  fake.files["console"].type = kFileTypeChar;
+  fake.files["console"].type = FileType::kChar;
   file.BindFile("console");
   file.OpenForWriting();
   file.WriteInteger(42, 0);
@@ -477,6 +477,20 @@ TEST_F(DataFileTest, AFailedWriteOutDropsTheBufferAndTheRestOfTheAppend) {
   EXPECT_EQ(fake.files["pair.out"].content, "5");
 }
 
+// The spaces go in in runs of 64, and stop after a run that leaves a code pending: with one
+// already pending, a width of 300 adds one run before the text.
+TEST_F(DataFileTest, APendingCodeStopsTheSpacesAfterOneRunOf64) {
+  fake.failure = FakePlatform::Failure{2, 112};  // the write-out at the 128th byte
+  file.BindFile("pair.out");
+  file.OpenForWriting();
+  file.WriteInteger(5, 200);
+  ASSERT_EQ(PendingIoError, 112);
+  file.WriteInteger(7, 300);
+  file.CloseFile();
+  EXPECT_EQ(PendingIoError, 112);
+  EXPECT_EQ(fake.files["pair.out"].content, "5" + std::string(64, ' ') + "7");
+}
+
 TEST_F(DataFileTest, AFailedWriteOutAtCloseKeepsTheRecordOpenForWriting) {
   fake.failure = FakePlatform::Failure{2, 112};
   file.BindFile("pair.out");
@@ -498,7 +512,7 @@ TEST_F(DataFileTest, AFailedWriteOutAtCloseKeepsTheRecordOpenForWriting) {
 // fragment on disk, while a device keeps what reached it.
 struct ShortWriteCase {
   const char* name;
-  std::uint32_t type;
+  FileType type;
   std::uint32_t writeChunk;
   std::int32_t width;
   std::optional<FakePlatform::Failure> failure;       // calls: Create 0, GetFileType 1, writes
@@ -515,30 +529,30 @@ TEST(DataFileWriteOutTest, AShortWriteGoesOnAndAFailureAfterItCutsTheFileBack) {
   const std::string count = "46475828386\r\n";
   const std::string padded = std::string(190, ' ') + count;
   const ShortWriteCase cases[] = {
-      {"short writes", kFileTypeDisk, 5, 0, std::nullopt, std::nullopt, 0, count, 0},
-      {"failure after 5 bytes", kFileTypeDisk, 5, 0, Failure{3, 112}, std::nullopt, 112, "", 1},
-      {"failure of the first write", kFileTypeDisk, 5, 0, Failure{2, 112}, std::nullopt, 112, "",
+      {"short writes", FileType::kDisk, 5, 0, std::nullopt, std::nullopt, 0, count, 0},
+      {"failure after 5 bytes", FileType::kDisk, 5, 0, Failure{3, 112}, std::nullopt, 112, "", 1},
+      {"failure of the first write", FileType::kDisk, 5, 0, Failure{2, 112}, std::nullopt, 112, "",
        0},
-      {"a write that moves nothing", kFileTypeDisk, 0, 0, std::nullopt, std::nullopt, 112, "", 0},
-      {"the cut-back fails too", kFileTypeDisk, 5, 0, Failure{3, 223}, Failure{4, 5}, 223, "46475",
-       1},
+      {"a write that moves nothing", FileType::kDisk, 0, 0, std::nullopt, std::nullopt, 112, "", 0},
+      {"the cut-back fails too", FileType::kDisk, 5, 0, Failure{3, 223}, Failure{4, 5}, 223,
+       "46475", 1},
       // Writes of 50, 50, 28 at the 128th byte; the close's 75 fail after their first 50.
-      {"back to the earlier write-out", kFileTypeDisk, 50, 203, Failure{6, 112}, std::nullopt, 112,
-       padded.substr(0, 128), 1},
+      {"back to the earlier write-out", FileType::kDisk, 50, 203, Failure{6, 112}, std::nullopt,
+       112, padded.substr(0, 128), 1},
       // The text ends at byte 128 and goes out whole; the line end fails at the close, having
       // moved nothing, so there is nothing to cut back.
-      {"a count that ends at byte 128", kFileTypeDisk, UINT32_MAX, 128, Failure{3, 112},
+      {"a count that ends at byte 128", FileType::kDisk, UINT32_MAX, 128, Failure{3, 112},
        std::nullopt, 112, std::string(117, ' ') + "46475828386", 0},
-      {"a device keeps its part", kFileTypeChar, 5, 0, Failure{3, 112}, std::nullopt, 112, "46475",
-       0},
+      {"a device keeps its part", FileType::kChar, 5, 0, Failure{3, 112}, std::nullopt, 112,
+       "46475", 0},
       // A write that fails having moved part of its bytes: a file is cut back, a device keeps
       // them.
-      {"a failed write that moved 3 bytes", kFileTypeDisk, UINT32_MAX, 0, Failure{2, 112, 3},
+      {"a failed write that moved 3 bytes", FileType::kDisk, UINT32_MAX, 0, Failure{2, 112, 3},
        std::nullopt, 112, "", 1},
-      {"a device keeps what a failed write moved", kFileTypeChar, UINT32_MAX, 0, Failure{2, 995, 3},
-       std::nullopt, 995, "464", 0},
+      {"a device keeps what a failed write moved", FileType::kChar, UINT32_MAX, 0,
+       Failure{2, 995, 3}, std::nullopt, 995, "464", 0},
       // An answer of more than was asked for: as much as was asked for may be there.
-      {"a write that claims more than it was given", kFileTypeDisk, UINT32_MAX, 0, std::nullopt,
+      {"a write that claims more than it was given", FileType::kDisk, UINT32_MAX, 0, std::nullopt,
        std::nullopt, 112, "", 1, 1000},
   };
   for (const ShortWriteCase& c : cases) {

@@ -1,12 +1,14 @@
 // The POSIX layer's methods on real descriptors, where the program's own runs cannot take every
 // path: GetFileType of a descriptor other than the one just opened for writing, and
-// SetFileLength, which a run reaches only when a write-out moved part of the count and failed.
+// SetFileLength, which a run reaches only when a write-out moved part of the count and failed;
+// and the opens in a process started with standard descriptors closed, which no run can see.
 
 #include "platform/platform_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pair {
 namespace {
@@ -82,18 +85,18 @@ TEST_F(PosixPlatformTest, TheTypeOfADescriptorNotJustOpenedForWritingComesFromIt
   { std::ofstream(directory_ / "data") << "5"; }
   const Handle disk = platform.CreateFileForReading(PathOf("data").c_str());
   ASSERT_NE(disk, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(disk), kFileTypeDisk);
+  EXPECT_EQ(platform.GetFileType(disk), FileType::kDisk);
   EXPECT_TRUE(platform.CloseHandle(disk));
 
   const Handle device = platform.CreateFileForReading("/dev/null");
   ASSERT_NE(device, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(device), kFileTypeChar);
+  EXPECT_EQ(platform.GetFileType(device), FileType::kChar);
   EXPECT_TRUE(platform.CloseHandle(device));
 
   const DescriptorPair pipe(false);
-  EXPECT_EQ(platform.GetFileType(pipe.ends[1]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(pipe.ends[1]), FileType::kPipe);
   const DescriptorPair sockets(true);
-  EXPECT_EQ(platform.GetFileType(sockets.ends[0]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(sockets.ends[0]), FileType::kPipe);
 }
 
 TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
@@ -102,7 +105,7 @@ TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
   ASSERT_EQ(::close(closed), 0);
   pipe.ends[0] = -1;
   // Nothing takes the number before the call: nothing is opened in between.
-  EXPECT_EQ(platform.GetFileType(closed), kFileTypeUnknown);
+  EXPECT_EQ(platform.GetFileType(closed), FileType::kUnknown);
   EXPECT_EQ(platform.GetLastError(), kErrorInvalidHandle);
 }
 
@@ -111,11 +114,11 @@ TEST_F(PosixPlatformTest, TheTypeOfAClosedDescriptorIsUnknownWithItsCode) {
 TEST_F(PosixPlatformTest, AClosedOutputsTypeIsNotTakenForTheNextDescriptorOfItsNumber) {
   const Handle output = platform.CreateFileForWriting(PathOf("pair.out").c_str());
   ASSERT_NE(output, kInvalidHandle);
-  EXPECT_EQ(platform.GetFileType(output), kFileTypeDisk);
+  EXPECT_EQ(platform.GetFileType(output), FileType::kDisk);
   ASSERT_TRUE(platform.CloseHandle(output));
   const DescriptorPair pipe(false);
   ASSERT_EQ(pipe.ends[0], output) << "the pipe does not reuse the closed output's number";
-  EXPECT_EQ(platform.GetFileType(pipe.ends[0]), kFileTypePipe);
+  EXPECT_EQ(platform.GetFileType(pipe.ends[0]), FileType::kPipe);
 }
 
 TEST_F(PosixPlatformTest, SetFileLengthCutsTheFileBackAndWritesGoOnFromThere) {
@@ -137,6 +140,56 @@ TEST_F(PosixPlatformTest, SetFileLengthOfAPipeFailsWithItsCode) {
   EXPECT_FALSE(platform.SetFileLength(pipe.ends[1], 0));
   // EINVAL, ERROR_INVALID_PARAMETER.
   EXPECT_EQ(platform.GetLastError(), 87U);
+}
+
+// What a child with some standard descriptors closed saw: the handles of both opens, held
+// open together, and which of 0, 1 and 2 were open after them.
+struct OpensWithClosedStandardDescriptors {
+  std::array<Handle, 2> handles = {kInvalidHandle, kInvalidHandle};
+  std::array<bool, 3> open = {};
+};
+
+TEST_F(PosixPlatformTest, NoDataFileTakesTheNumberOfAClosedStandardDescriptor) {
+  { std::ofstream(directory_ / "pair.in") << "5"; }
+  const std::string input = PathOf("pair.in");
+  const std::string output = PathOf("pair.out");
+  const std::vector<int> closedSets[] = {{0, 1, 2}, {2}, {1, 2}, {0}};
+  for (const std::vector<int>& closed : closedSets) {
+    DescriptorPair report(false);
+    ASSERT_GT(report.ends[0], 2);
+    ASSERT_GT(report.ends[1], 2);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1) << std::strerror(errno);
+    if (child == 0) {
+      for (const int descriptor : closed) {
+        ::close(descriptor);
+      }
+      PosixPlatform own;
+      OpensWithClosedStandardDescriptors seen;
+      seen.handles[0] = own.CreateFileForReading(input.c_str());
+      seen.handles[1] = own.CreateFileForWriting(output.c_str());
+      for (int descriptor = 0; descriptor < 3; ++descriptor) {
+        seen.open.at(static_cast<std::size_t>(descriptor)) = ::fcntl(descriptor, F_GETFD) != -1;
+      }
+      const bool sent = ::write(report.ends[1], &seen, sizeof seen) == sizeof seen;
+      ::_exit(sent ? 0 : 1);
+    }
+    ::close(report.ends[1]);
+    report.ends[1] = -1;
+    OpensWithClosedStandardDescriptors seen;
+    const ssize_t got = ::read(report.ends[0], &seen, sizeof seen);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child) << std::strerror(errno);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status " << status;
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof seen));
+    const std::string set = ::testing::PrintToString(closed);
+    EXPECT_GT(seen.handles[0], 2) << "pair.in, with " << set << " closed";
+    EXPECT_GT(seen.handles[1], 2) << "pair.out, with " << set << " closed";
+    for (const int descriptor : closed) {
+      EXPECT_FALSE(seen.open.at(static_cast<std::size_t>(descriptor)))
+          << descriptor << " was left open, with " << set << " closed";
+    }
+  }
 }
 
 }  // namespace

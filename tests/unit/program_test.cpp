@@ -138,7 +138,7 @@ TEST(ProgramTest, EachCheckHasItsOwnLocation) {
   directory.files["pair.out"].isDirectory = true;
   FakePlatform device;
   device.files["pair.in"].content = "1\r\n";
-  device.files["pair.out"].type = kFileTypeChar;
+  device.files["pair.out"].type = FileType::kChar;
   device.failure = FakePlatform::Failure{5, 112};
   FakePlatform full;
   full.files["pair.in"].content = "1\r\n";

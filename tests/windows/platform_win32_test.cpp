@@ -665,7 +665,7 @@ Outcome Perform(const Case& test, Fixture& fixture) {
       break;
     }
     case Step::kFileType:
-      outcome.result = platform.GetFileType(fixture.Value());
+      outcome.result = static_cast<std::int64_t>(platform.GetFileType(fixture.Value()));
       break;
     case Step::kRead:
       outcome.result =
