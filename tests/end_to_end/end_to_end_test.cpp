@@ -718,7 +718,9 @@ TEST(EndToEndFifoTest, AWordWithNoBlankAfterItKeepsTheRunWaitingForTheWriter) {
 }
 
 // Whether process `child` has the file of `target` open for writing and waiting, as the program
-// opens it; the test's own descriptors, which a child has until its exec, do not wait.
+// opens it; the test's own descriptors, which a child has until its exec, do not wait. A
+// descriptor may close between the look at it and the read of its flags (qemu-user opens and
+// closes files of its own): it is then no answer yet.
 bool OpensToWrite(pid_t child, const struct stat& target) {
   const std::string process = "/proc/" + std::to_string(child);
   std::error_code error;
@@ -728,7 +730,16 @@ bool OpensToWrite(pid_t child, const struct stat& target) {
         status.st_ino != target.st_ino) {
       continue;
     }
-    const std::string info = ReadFile(process + "/fdinfo/" + entry.path().filename().string());
+    // Read with the system's calls: a stream's read throws when the descriptor has gone.
+    const int fdinfo =
+        ::open((process + "/fdinfo/" + entry.path().filename().string()).c_str(), O_RDONLY);
+    if (fdinfo == -1) {
+      continue;
+    }
+    std::string info(256, '\0');
+    const ssize_t length = ::read(fdinfo, info.data(), info.size());
+    ::close(fdinfo);
+    info.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     const std::size_t at = info.find("flags:");
     if (at == std::string::npos) {
       continue;
