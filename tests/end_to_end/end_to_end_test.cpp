@@ -622,6 +622,10 @@ TEST(EndToEndLockTest, WhileARunWritesTheOutputItIsEmptyAndCannotBeLockedEvenFor
   if (testing::Runner() != testing::RunnerKind::kNone) {
     GTEST_SKIP() << "strace runs the program without its runner";
   }
+  // The configure says so, and CI fails on what it left out.
+  if (!testing::StraceInstalled()) {
+    GTEST_SKIP() << "strace is not installed";
+  }
   const ScratchDirectory workspace;
   WriteFile(workspace / "pair.in", "1000");
   WriteFile(workspace / "pair.out", kOldOutput);

@@ -6,6 +6,8 @@
 
 namespace pair::testing {
 
+bool StraceInstalled() { return PAIR_STRACE[0] != '\0'; }
+
 TracedRun RunTraced(const std::filesystem::path& directory, const TraceOptions& options) {
   // The trace lies beside the run's directory, not in it.
   const ScratchDirectory scratch;

@@ -27,6 +27,9 @@ struct TraceOptions {
   std::vector<std::string> environment;
 };
 
+// Whether this build found strace: without it, RunTraced cannot run.
+bool StraceInstalled();
+
 // The program under test run under strace -f (PAIR_STRACE) in `directory`, with umask 022
 // and standard output captured; killed with strace when it has not ended in time.
 TracedRun RunTraced(const std::filesystem::path& directory, const TraceOptions& options);
