@@ -50,9 +50,9 @@ add_custom_command(OUTPUT ${pair_doc_stamp}
 add_custom_target(manual ALL DEPENDS ${pair_manual} ${pair_changelog} ${pair_doc_stamp})
 install(FILES ${pair_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
-# The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF as
-# Notepad shows them, and the manual page as manual.html, since Windows has no man and a browser
-# shows the page with its sections and links: without its Linux-only blocks and its man header,
+# The Windows archive's documents: the Windows user's README.txt and the licence, in CR LF, the
+# line end of Windows text files, and the manual page as manual.html, since Windows has no man
+# and a browser shows the page with its sections and links: without its Linux-only blocks and its man header,
 # with its stylesheet inside (cmake/windows_manual.sh). Without mandoc only that archive cannot
 # be made.
 set(pair_windows_texts "")
