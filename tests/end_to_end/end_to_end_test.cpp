@@ -514,7 +514,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptorTest, ::testing::ValuesIn(Closed
 constexpr Applies kLockedByLinux = {.notUnderWine = "the lock is taken by a Linux process"};
 
 // Another process holding a file in a way that conflicts, as Windows share modes would refuse:
-// a lock as another run takes, or a record lock, as fcntl(F_SETLK) and lockf(3) take.
+// a lock as another run takes, or a record lock, as fcntl(F_SETLK) and lockf(3) take, on the
+// whole file or on its first byte alone.
 TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
   if (const char* why = testing::WhyNotHere(kLockedByLinux)) {
     GTEST_SKIP() << why;
@@ -524,19 +525,23 @@ TEST(EndToEndLockTest, AFileHeldByAnotherProcessIsNeitherReadNorChanged) {
     short type;
     testing::LockKind kind;
     unsigned location;
+    off_t length = 0;
   };
   constexpr testing::LockKind kRun = testing::LockKind::kOpenFileDescription;
   constexpr testing::LockKind kRecord = testing::LockKind::kRecord;
   for (const LockCase& c :
        {LockCase{"pair.out", F_WRLCK, kRun, 4}, LockCase{"pair.out", F_RDLCK, kRun, 4},
         LockCase{"pair.in", F_WRLCK, kRun, 1}, LockCase{"pair.out", F_WRLCK, kRecord, 4},
-        LockCase{"pair.out", F_RDLCK, kRecord, 4}, LockCase{"pair.in", F_WRLCK, kRecord, 1}}) {
+        LockCase{"pair.out", F_RDLCK, kRecord, 4}, LockCase{"pair.in", F_WRLCK, kRecord, 1},
+        LockCase{"pair.out", F_WRLCK, kRecord, 4, 1},
+        LockCase{"pair.in", F_WRLCK, kRecord, 1, 1}}) {
     const std::string what = std::string(c.file) + (c.kind == kRun ? " (as a run" : " (record") +
-                             (c.type == F_WRLCK ? ", for writing)" : ", for reading)");
+                             (c.type == F_WRLCK ? ", for writing" : ", for reading") +
+                             (c.length == 1 ? ", its first byte)" : ")");
     const ScratchDirectory workspace;
     WriteFile(workspace / "pair.in", "5");
     WriteFile(workspace / "pair.out", kOldOutput);
-    const testing::HeldLock lock(workspace / c.file, c.type, 0, c.kind);
+    const testing::HeldLock lock(workspace / c.file, c.type, 0, c.kind, c.length);
     const Outcome outcome = RunProgram(workspace.path());
     EXPECT_EQ(outcome.status, 32) << what;
     EXPECT_EQ(outcome.standardOutput, ReportBytes(32, c.location)) << what;

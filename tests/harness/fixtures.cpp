@@ -17,11 +17,12 @@ namespace pair::testing {
 
 namespace fs = std::filesystem;
 
-HeldLock::HeldLock(const fs::path& path, short type, int flags, LockKind kind) {
+HeldLock::HeldLock(const fs::path& path, short type, int flags, LockKind kind, off_t length) {
   descriptor_ = ::open(path.c_str(), (type == F_WRLCK ? O_WRONLY : O_RDONLY) | flags);
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
+  lock.l_len = length;
   bool locked = descriptor_ != -1;
   if (locked && kind == LockKind::kOpenFileDescription) {
     // Waits for the lock: a device such as /dev/null is shared with every test running at the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -12,12 +14,13 @@ namespace pair::testing {
 // flock(1) takes; or the file only open, as a reader such as tail -f has it.
 enum class LockKind { kOpenFileDescription, kRecord, kWholeFile, kOpenOnly };
 
-// Holds a lock of `type` (F_RDLCK or F_WRLCK, shared or exclusive) on a file.
+// Holds a lock of `type` (F_RDLCK or F_WRLCK, shared or exclusive) on a file: on its first
+// `length` bytes, or on the whole file for 0, as lockf(fd, F_LOCK, length) takes them.
 class HeldLock {
  public:
   // `flags` are added to the open, such as O_NONBLOCK for a FIFO that has no writer.
   HeldLock(const std::filesystem::path& path, short type, int flags = 0,
-           LockKind kind = LockKind::kOpenFileDescription);
+           LockKind kind = LockKind::kOpenFileDescription, off_t length = 0);
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   HeldLock(HeldLock&&) = delete;
