@@ -1,5 +1,41 @@
 # shellcheck shell=bash
-# Sourced by the installers: which copy of a Debian package counts as installed.
+# Sourced by the CI scripts: the tables' reader, which copy of a Debian package counts as
+# installed, and what a script requires.
+
+# table FILE COLUMN...: for each row of the table FILE (cmake/processors.txt,
+# .ci/packages.txt: a header row that names the columns, cells parted by "|", comment lines
+# beginning with "#"), those columns' cells, parted by tabs.
+table() {
+  local file=$1
+  shift
+  awk -F '|' -v want="$*" '
+    /^#/ || !NF { next }
+    { for (i = 1; i <= NF; i++) gsub(/^ +| +$/, "", $i) }
+    !count {
+      wanted = split(want, names, " ")
+      for (w = 1; w <= wanted; w++) {
+        for (i = 1; i <= NF; i++) if ($i == names[w]) column[w] = i
+        if (!column[w]) { print "table: no column " names[w] > "/dev/stderr"; exit 1 }
+      }
+      count = 1
+      next
+    }
+    { line = ""; for (w = 1; w <= wanted; w++) line = line (w > 1 ? "\t" : "") $column[w]; print line }
+  ' "$file"
+}
+
+# table_row FILE KEY COLUMN...: the cells of those columns in the row whose first cell is KEY,
+# parted by tabs; fails when there is no such row.
+table_row() {
+  local file=$1 key=$2 first
+  shift 2
+  first=$(awk -F '|' '!/^#/ && NF { gsub(/^ +| +$/, "", $1); print $1; exit }' "$file")
+  table "$file" "$first" "$@" | awk -F '\t' -v key="$key" '
+    $1 == key { sub(/^[^\t]*\t/, ""); print; found = 1 } END { exit !found }'
+}
+
+# table_column FILE COLUMN: the cells of that column, one a line.
+table_column() { table "$1" "$2"; }
 
 # The version of package $1 as installed for the architecture it names: NAME is the package of
 # this machine's own architecture (dpkg --print-architecture), NAME:ARCH that of ARCH. A package
@@ -47,16 +83,19 @@ finish_interrupted_install() {
   fi
 }
 
-# require_packages SCRIPT PACKAGE...: fails, naming each package of the list that is not
-# installed and the command that installs them, when any is missing; installs nothing.
-require_packages() {
-  local script=$1 package missing=()
+# require SCRIPT GROUP...: fails, naming each package of those groups of .ci/packages.txt that
+# is not installed and the command that installs them, when any is missing; installs nothing.
+require() {
+  local script=$1 group package missing=() words
   shift
-  for package in "$@"; do
-    installed_version "$package" >/dev/null || missing+=("$package")
+  for group in "$@"; do
+    words=$(table_row "$(dirname "${BASH_SOURCE[0]}")/packages.txt" "$group" packages) || return 1
+    read -ra words <<<"$words"
+    for package in "${words[@]}"; do
+      installed_version "$package" >/dev/null || missing+=("$package")
+    done
   done
   ((${#missing[@]} == 0)) && return 0
-  echo "$script: not installed: ${missing[*]}; sudo .ci/install-packages ${missing[*]}" \
-    "(or sudo .ci/$script --install-only)" >&2
+  echo "$script: not installed: ${missing[*]}; sudo .ci/install $*" >&2
   return 1
 }

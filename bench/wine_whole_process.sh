@@ -3,7 +3,7 @@
 # beside minimal_win32.c built for the same architecture, the least program making the same
 # file calls. One hyperfine run times them all, so that they share the machine's state and one
 # persistent, warmed-up wineserver: wine64 hands the i686 programs to Wine's 32-bit loader,
-# which runs under qemu-i386 here (.ci/install-wine32 sets that up).
+# which runs under qemu-i386 here (`.ci/install wine32` sets that up).
 # The architectures to time may come first, x86_64 and i686 (both when none is named); the
 # arguments after them go to hyperfine, such as --export-json FILE.
 set -euo pipefail

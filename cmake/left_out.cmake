@@ -1,16 +1,16 @@
 # What a build leaves out because a tool is not installed: each part says so in one line that
-# names the Debian package and how to install it, and is listed in left-out.txt in the build
-# directory, which CI, where every tool is installed, requires empty.
+# names the group of .ci/packages.txt whose packages bring the tool, and is listed in
+# left-out.txt in the build directory, which CI, where every tool is installed, requires empty.
 set(PAIR_LEFT_OUT_FILE ${PROJECT_BINARY_DIR}/left-out.txt)
 file(WRITE ${PAIR_LEFT_OUT_FILE} "")
 
-# pair_leave_out(WHAT PACKAGE [INSTALL]): INSTALL is the command that installs PACKAGE, by
-# default .ci/install-packages.
-function(pair_leave_out what package)
-  set(install "sudo .ci/install-packages ${package}")
-  if(ARGC GREATER 2)
-    set(install "${ARGV2}")
+# pair_leave_out(WHAT GROUP)
+function(pair_leave_out what group)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/.ci/packages.txt line REGEX "^${group} +\\|")
+  if(NOT line)
+    message(FATAL_ERROR "No group ${group} in .ci/packages.txt")
   endif()
-  message(NOTICE "-- Left out, for want of ${package}: ${what}; ${install}")
-  file(APPEND ${PAIR_LEFT_OUT_FILE} "${what}: ${package}\n")
+  string(REGEX REPLACE "^[^|]*\\| *" "" packages "${line}")
+  message(NOTICE "-- Left out, for want of ${packages}: ${what}; sudo .ci/install ${group}")
+  file(APPEND ${PAIR_LEFT_OUT_FILE} "${what}: ${packages}\n")
 endfunction()

@@ -189,17 +189,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME pair)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Debian's and rpm's names of each processor (uname -m's), whatever machine the package is
-# made on.
-foreach(names IN ITEMS x86_64:amd64:x86_64 aarch64:arm64:aarch64 armv7l:armhf:armv7hl
-                       i686:i386:i686 s390x:s390x:s390x ppc64le:ppc64el:ppc64le)
-  string(REPLACE ":" ";" names ${names})
-  list(GET names 0 processor)
-  list(GET names 1 pair_debian_${processor})
-  list(GET names 2 pair_rpm_${processor})
-endforeach()
-if(DEFINED pair_debian_${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_debian_${CMAKE_SYSTEM_PROCESSOR}})
+# Debian's and rpm's names of the processor (uname -m's), from its row of cmake/processors.txt,
+# whatever machine the package is made on.
+include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
+pair_processor_of(uname "${CMAKE_SYSTEM_PROCESSOR}" pair_architecture)
+if(pair_architecture)
+  pair_processor(${pair_architecture} pair_target)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_target_architecture})
 else()
   # No Debian package for a processor not listed: one made here would be labelled with the
   # building machine's architecture.
@@ -216,8 +212,8 @@ set(CPACK_RPM_PACKAGE_NAME pair)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_URL "https://example.org/pair")
-if(DEFINED pair_rpm_${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_rpm_${CMAKE_SYSTEM_PROCESSOR}})
+if(pair_architecture)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_target_rpm})
   list(APPEND CPACK_GENERATOR RPM)
 endif()
 # The Debian summary and description; the RPM summary begins with a capital, as rpmlint wants.

@@ -30,7 +30,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Runs the built programs under Wine, for ctest and for custom commands. The caller sets
 # WINEPREFIX (one prefix, one wineserver for all runs) and usually WINEDEBUG=-all. wine64 hands
 # a 32-bit program to Wine's i386 loader, which runs under qemu-i386 where the kernel runs no
-# 32-bit code (.ci/install-wine32 sets that up), so wine64 runs either build.
+# 32-bit code (`.ci/install wine32` sets that up), so wine64 runs either build.
 find_program(PAIR_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PAIR_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${PAIR_WINE64}")

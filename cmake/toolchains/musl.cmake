@@ -1,43 +1,33 @@
-# The shipped Linux programs: g++ for the target against Debian's musl for it (musl-dev, or
-# musl-dev:ARCH beside the cross compiler, as .ci/install-cross installs them), linked
+# The shipped Linux programs: g++ for the target against Debian's musl for it, as the target's
+# row of cmake/processors.txt names them and `.ci/install ARCHITECTURE` installs them, linked
 # statically. musl has no C++ runtime, and the program needs none: it uses only header-only
 # parts of the C++ library, without exceptions or RTTI, so libstdc++'s headers serve over musl's
 # C headers. A static musl program starts with two system calls and touches few pages, and
 # start-up is most of what a run costs.
 
-# The target, as the GNU triple of its compiler.
-set(PAIR_TARGET_TRIPLE x86_64-linux-gnu CACHE STRING
-    "GNU triple of the target's compiler: x86_64-linux-gnu, aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu, s390x-linux-gnu or powerpc64le-linux-gnu")
-# The processor as `uname -m` names it on the target, which names the Linux archive, and the
-# qemu-user program that runs the target's programs on another machine. Debian's armhf is ARMv7
-# with hard float; its i386 compiler makes i686 code without SSE; little-endian 64-bit POWER is
-# ppc64le to uname and to qemu.
-string(REGEX REPLACE "-.*" "" pair_processor "${PAIR_TARGET_TRIPLE}")
-set(pair_qemu_name ${pair_processor})
-if(pair_processor STREQUAL "arm")
-  set(pair_processor armv7l)
-elseif(pair_processor MATCHES "^i[3-6]86$")
-  set(pair_qemu_name i386)
-elseif(pair_processor STREQUAL "powerpc64le")
-  set(pair_processor ppc64le)
-  set(pair_qemu_name ppc64le)
-endif()
+# The target: its row of cmake/processors.txt, by its Debian architecture. The row gives the
+# compiler's GNU triple, the processor as `uname -m` names it there (which names the Linux
+# archive), the qemu-user program that runs its programs on this machine, and its own flags.
+set(PAIR_ARCHITECTURE amd64 CACHE STRING "The target's row of cmake/processors.txt")
+include(${CMAKE_CURRENT_LIST_DIR}/../processors.cmake)
+pair_processor(${PAIR_ARCHITECTURE} pair_target)
+set(pair_processor ${pair_target_uname})
 # musl's directories are Debian's multiarch ones with musl for gnu: i386-linux-musl for
 # i686-linux-gnu, arm-linux-musleabihf for arm-linux-gnueabihf.
-string(REGEX REPLACE "^i[3-6]86-" "i386-" pair_musl_triple "${PAIR_TARGET_TRIPLE}")
+string(REGEX REPLACE "^i[3-6]86-" "i386-" pair_musl_triple "${pair_target_triple}")
 string(REPLACE "-gnu" "-musl" pair_musl_triple "${pair_musl_triple}")
 set(PAIR_MUSL_INCLUDE /usr/include/${pair_musl_triple} CACHE PATH "musl's C headers")
 set(PAIR_MUSL_LIB /usr/lib/${pair_musl_triple} CACHE PATH "musl's crt*.o and libc.a")
 # The checks of the compiler run in projects of their own, which see these only when passed on.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_TARGET_TRIPLE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_ARCHITECTURE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${pair_processor})
-set(CMAKE_C_COMPILER ${PAIR_TARGET_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${PAIR_TARGET_TRIPLE}-g++)
+set(CMAKE_C_COMPILER ${pair_target_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${pair_target_triple}-g++)
 # A program for another processor runs under qemu-user, for custom commands such as run-example.
 if(NOT pair_processor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
-  find_program(PAIR_QEMU qemu-${pair_qemu_name})
+  find_program(PAIR_QEMU ${pair_target_qemu})
   if(PAIR_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PAIR_QEMU})
   endif()
@@ -51,7 +41,9 @@ if(NOT EXISTS ${PAIR_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${PAIR_MUSL_LIB}/libc.a
   elseif(CMAKE_GENERATOR MATCHES "Makefiles$")
     include(CMakeUnixFindMake)
   endif()
-  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: install musl-dev for this machine (sudo .ci/install-packages musl-dev), or for another processor the cross compiler with its musl (sudo .ci/install-cross ARCH, such as armhf)")
+  message(FATAL_ERROR "musl not found in ${PAIR_MUSL_INCLUDE} and ${PAIR_MUSL_LIB}: "
+                      "sudo .ci/install ${PAIR_ARCHITECTURE} installs the compiler and musl of "
+                      "that row of cmake/processors.txt")
 endif()
 
 # libstdc++'s header directories, as g++ itself searches them.
@@ -72,10 +64,10 @@ foreach(directory IN LISTS pair_cxx_headers PAIR_MUSL_INCLUDE pair_gcc_headers)
   list(APPEND pair_flags -isystem ${directory})
 endforeach()
 # libstdc++'s os_defines.h tests glibc's version macro; musl is no glibc of any version.
-list(APPEND pair_flags "'-D__GLIBC_PREREQ(major,minor)=0'" -fno-exceptions -fno-rtti)
+list(APPEND pair_flags "'-D__GLIBC_PREREQ(major,minor)=0'" -fno-exceptions -fno-rtti ${pair_target_flags})
 list(JOIN pair_flags " " pair_flags)
 set(CMAKE_CXX_FLAGS_INIT "${pair_flags}")
-set(CMAKE_C_FLAGS_INIT "-nostdinc -isystem ${PAIR_MUSL_INCLUDE} -isystem ${pair_gcc_headers}")
+set(CMAKE_C_FLAGS_INIT "-nostdinc -isystem ${PAIR_MUSL_INCLUDE} -isystem ${pair_gcc_headers} ${pair_target_flags}")
 
 # musl's start files and libc around the objects, and libgcc for what the compiler calls
 # itself; no glibc, no libstdc++.

@@ -14,7 +14,8 @@ struct ErrnoCode {
   std::uint32_t code;
 };
 
-// Keep in step with the table in the README.
+// The manual page's EXIT STATUS gives each errno's number too; PosixErrorCodeTest holds the
+// two equal.
 constexpr std::array<ErrnoCode, 23> kErrnoCodes = {{
     {ENOENT, kErrorFileNotFound},
     {ENOTDIR, 3},  // ERROR_PATH_NOT_FOUND

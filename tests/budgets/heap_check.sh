@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# heap_check.sh TRACER PROGRAM: runs PROGRAM once at the top of the range under TRACER and fails
-# if the process asked the kernel for memory. musl's allocator gets memory only by brk or
-# mmap (mmap2 on 32-bit processors), and musl's start-up of a static program makes neither
-# call, so none may appear.
-# TRACER is strace, or a qemu-user program (qemu-aarch64, qemu-arm, ...) for a program of
-# another processor: strace cannot follow the emulated program's calls, qemu-user's -strace
-# shows them.
+# heap_check.sh STRACE VARIABLE: runs the program that VARIABLE names (PAIR_EXECUTABLE, or
+# PAIR_HEAP_PROBE) once at the top of the range under a tracer and fails if the process asked
+# the kernel for memory. musl's allocator gets memory only by brk or mmap (mmap2 on 32-bit
+# processors), and musl's start-up of a static program makes neither call, so none may appear.
+# The tracer is STRACE, or for a program of another processor its runner, a qemu-user program
+# (PAIR_RUNNER): strace cannot follow the emulated program's calls, qemu-user's -strace shows
+# them.
 set -euo pipefail
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
+named_program "$2"
+program=$named
 tracer=$1
-program=$(realpath "$2")
+if [[ ${PAIR_RUNNER_KIND-} == qemu-user ]]; then
+  tracer=$PAIR_RUNNER
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '2147483647\r\n' >pair.in
 
 status=0
-case $(basename "$tracer") in
-  qemu-*) "$tracer" -strace -D trace "$program" </dev/null >stdout || status=$? ;;
-  *) "$tracer" -f -qq -o trace -e trace=brk,mmap,mremap,exit_group "$program" </dev/null >stdout || status=$? ;;
-esac
+if [[ ${PAIR_RUNNER_KIND-} == qemu-user ]]; then
+  "$tracer" -strace -D trace "$program" </dev/null >stdout || status=$?
+else
+  "$tracer" -f -qq -o trace -e trace=brk,mmap,mremap,exit_group "$program" </dev/null >stdout ||
+    status=$?
+fi
 # Only a finished, correct run counts: a run that stops early would prove nothing.
 if ((status != 0)) || [[ -s stdout ]] || ! cmp -s pair.out <(printf '46475828386\r\n'); then
   echo "heap_check: $program did not run correctly under $tracer (exit status $status)" >&2

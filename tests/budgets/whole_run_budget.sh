@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# whole_run_budget.sh VALGRIND PROGRAM INSTRUCTIONS MISPREDICTED: runs PROGRAM, the release
-# program, once at the top of the range under cachegrind's branch simulator, start-up and exit
-# included, and fails when the run takes more than 10% over INSTRUCTIONS or 25% over
-# MISPREDICTED branches, today's figures (docs/performance.md). Neither varies from run to
+# whole_run_budget.sh VALGRIND INSTRUCTIONS MISPREDICTED: runs the release program, which
+# PAIR_EXECUTABLE names, once at the top of the range under cachegrind's branch simulator,
+# start-up and exit included, and fails when the run takes more than 10% over INSTRUCTIONS or
+# 25% over MISPREDICTED branches, today's figures (docs/performance.md). Neither varies from run to
 # run; a count whose branches turn on the limit mispredicts thousands of times. The run has an
 # empty environment, which musl's start-up would otherwise walk.
 set -euo pipefail
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
+named_program PAIR_EXECUTABLE
+program=$named
 valgrind=$1
-program=$(realpath "$2")
-instructionFigure=$3
-mispredictedFigure=$4
+instructionFigure=$2
+mispredictedFigure=$3
 instructionBudget=$((instructionFigure + instructionFigure / 10))
 mispredictedBudget=$((mispredictedFigure + mispredictedFigure / 4))
 work=$(mktemp -d)

@@ -10,17 +10,18 @@ add_custom_target(pair_coverage_reset ALL
   VERBATIM)
 
 # The Windows layer, built with MinGW-w64 and its gcov runtime into windows/ and run under Wine
-# by this build's wine.* tests, which the coverage test preset points there (PAIR_WINE_BUILD):
-# the end-to-end suite on pair.exe, the Windows sweep on pair_seam.exe and the layer's test. The programs write their counts to the .gcda files of
-# windows/, by the same absolute paths, which Wine opens on drive Z:.
+# by this build's tests of the Windows builds, which the coverage-windows test preset points
+# there: the end-to-end suite on pair.exe, the Windows sweep on pair_seam.exe and the layer's
+# test. The programs write their counts to the .gcda files of windows/, by the same absolute
+# paths, which Wine opens on drive Z:.
 option(PAIR_COVERAGE_WINDOWS
        "Count the Windows layer too: a MinGW-w64 coverage build in windows/, run under Wine" OFF)
 set(pair_windows_coverage_build "")
 if(PAIR_COVERAGE_WINDOWS)
   find_program(PAIR_MINGW_GCOV x86_64-w64-mingw32-gcov)
   if(NOT PAIR_MINGW_GCOV)
-    message(FATAL_ERROR "PAIR_COVERAGE_WINDOWS needs MinGW-w64 and Wine: sudo .ci/install-packages "
-                        "g++-mingw-w64-x86-64-win32 wine64, or configure with -DPAIR_COVERAGE_WINDOWS=OFF")
+    message(FATAL_ERROR "PAIR_COVERAGE_WINDOWS needs MinGW-w64 and Wine: sudo .ci/install windows, "
+                        "or configure with -DPAIR_COVERAGE_WINDOWS=OFF")
   endif()
   set(pair_windows_coverage_build ${CMAKE_BINARY_DIR}/windows)
   include(ExternalProject)
@@ -38,7 +39,7 @@ endif()
 
 find_program(PAIR_GCOVR gcovr)
 if(NOT PAIR_GCOVR)
-  message(FATAL_ERROR "PAIR_COVERAGE needs gcovr for its report: sudo .ci/install-packages gcovr")
+  message(FATAL_ERROR "PAIR_COVERAGE needs gcovr for its report: sudo .ci/install coverage")
 endif()
 find_program(PAIR_GCOV gcov REQUIRED)
 add_custom_target(coverage-report

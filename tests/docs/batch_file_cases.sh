@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# batch_file_cases.sh WINE64 PROGRAM DOCUMENT: runs the batch file count.bat that the Windows
-# user's DOCUMENT shows (the block introduced by a line ending in "in a file named count.bat:")
-# under Wine's cmd, on PROGRAM (a pair.exe), with the arguments of the table below typed after
-# its name. A number in digits gives its count and status 0; anything else prints no count and
-# ends with a status that is not 0. Before each case pair.in holds 5, so that a batch file
-# that ran pair without writing pair.in would print the count of 5. Needs WINEPREFIX, with a
-# wineserver running for it.
+# batch_file_cases.sh DOCUMENT: runs the batch file count.bat that the Windows user's DOCUMENT
+# shows (the block introduced by a line ending in "in a file named count.bat:") under Wine's
+# cmd, on the pair.exe that PAIR_EXECUTABLE names, with the arguments of the table below typed
+# after its name. A number in digits gives its count and status 0; anything else prints no
+# count and ends with a status that is not 0. Before each case pair.in holds 5, so that a batch
+# file that ran pair without writing pair.in would print the count of 5. Needs WINEPREFIX, with
+# a wineserver running for it, and Wine's wine64 as PAIR_RUNNER.
 set -euo pipefail
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
 
-if (($# != 3)); then
-  echo "usage: batch_file_cases.sh WINE64 PROGRAM DOCUMENT" >&2
+if (($# != 1)); then
+  echo "usage: batch_file_cases.sh DOCUMENT" >&2
   exit 2
 fi
-wine64=$1 program=$2 document=$3
+wine_runner
+named_program PAIR_EXECUTABLE
+program=$named
+document=$1
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 
 # Each case, in fields parted by "|": a set-up typed first, what is typed after "count", what

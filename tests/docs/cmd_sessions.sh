@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT...: runs the cmd sessions and batch files
-# that the Windows user's documents show, under Wine's cmd, on PROGRAM (a pair.exe), and fails
+# cmd_sessions.sh VERSION DOCUMENT...: runs the cmd sessions and batch files that the Windows
+# user's documents show, under Wine's cmd, on the pair.exe that PAIR_EXECUTABLE names, and fails
 # unless each command prints what the document shows under it.
 #
 # In the document a block is a run of lines indented by four spaces. A block whose first line
@@ -17,17 +17,22 @@
 # unpacked into C:\, pair-VERSION-windows\ARCH\bin, ARCH as its PE header says; for i686 the
 # commands name i686 in place of x86_64, as the document tells users of 32-bit Windows. The
 # folders that the sessions make with "mkdir C:\NAME" are removed before and after. Needs
-# WINEPREFIX, with a wineserver running for it.
+# WINEPREFIX, with a wineserver running for it, and Wine's wine64 as PAIR_RUNNER.
 set -euo pipefail
 # shellcheck source=session_output.sh
 source "$(dirname "$0")/session_output.sh"
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
 
-if (($# < 4)); then
-  echo "usage: cmd_sessions.sh WINE64 PROGRAM VERSION DOCUMENT..." >&2
+if (($# < 2)); then
+  echo "usage: cmd_sessions.sh VERSION DOCUMENT..." >&2
   exit 2
 fi
-wine64=$1 program=$2 version=$3
-shift 3
+wine_runner
+named_program PAIR_EXECUTABLE
+program=$named
+version=$1
+shift
 documents=("$@")
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 c_drive=$(realpath "$WINEPREFIX/dosdevices/c:")

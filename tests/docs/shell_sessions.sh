@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # shell_sessions.sh [--from CHECKOUT] PROGRAM DOCUMENT...: runs every shell session the
-# documents show, on PROGRAM, and fails unless each command prints what the document shows
-# under it.
+# documents show, on PROGRAM, or on the program that PAIR_EXECUTABLE names where it is set,
+# and fails unless each command prints what the document shows under it.
 #
 # A session is a block that holds lines beginning with "$ ": in Markdown a block fenced as
 # ```sh, in a manual page an .EX/.EE block (its \(aq, \- and \e read as ', - and \). Each "$ "
@@ -27,7 +27,11 @@ if (($# < 2)); then
   echo "usage: shell_sessions.sh [--from CHECKOUT] PROGRAM DOCUMENT..." >&2
   exit 2
 fi
-program=$(realpath "$1")
+program=$(realpath "${PAIR_EXECUTABLE:-$1}")
+[[ -f $program ]] || {
+  echo "shell_sessions.sh: $program is not there: build it first" >&2
+  exit 1
+}
 shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 namespace pair::testing {
@@ -17,19 +18,25 @@ const char* Environment(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Constant-initialized, so that a test program's own initializer may change it at any point.
+const char* programVariable = "PAIR_EXECUTABLE";
+
 fs::path NamedProgram() {
-  const char* named = Environment("PAIR_EXECUTABLE");
+  const char* named = Environment(programVariable);
   return named != nullptr ? named : PAIR_CONFIGURED_EXECUTABLE;
 }
 
-// Before any test: without the program, one line says what to set, and no test runs.
+// Before any test: without the program, one line says what to set, and the test program
+// ends with status 1 before any test runs: a test that gtest skipped would not count as failed.
 class ProgramIsThere : public ::testing::Environment {
  public:
   void SetUp() override {
     const fs::path program = NamedProgram();
-    ASSERT_TRUE(fs::is_regular_file(program))
-        << program.string() << " is not there: build it, or set PAIR_EXECUTABLE to the pair "
-        << "(or pair.exe, with PAIR_RUNNER and PAIR_RUNNER_KIND) to test";
+    if (!fs::is_regular_file(program)) {
+      std::cerr << program.string() << " is not there: build it, or set " << programVariable
+                << " to the program (a pair.exe with PAIR_RUNNER and PAIR_RUNNER_KIND) to test\n";
+      std::exit(1);  // NOLINT(concurrency-mt-unsafe): no other thread runs yet
+    }
   }
 };
 
@@ -38,6 +45,8 @@ class ProgramIsThere : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new ProgramIsThere);
 
 }  // namespace
+
+void NameProgramBy(const char* variable) { programVariable = variable; }
 
 std::string ProgramUnderTest() {
   const fs::path program = NamedProgram();

@@ -9,12 +9,18 @@
 
 namespace pair::testing {
 
-// The program the tests run, and how. PAIR_EXECUTABLE names it; without it, the test program
-// runs the one it was built beside (the build's own pair). PAIR_RUNNER, when set, is a command
+// The program the tests run, and how. PAIR_EXECUTABLE names it, or the variable that the test
+// program names with NameProgramBy; without it, the test program runs the one it was built
+// beside (the build's own pair). PAIR_RUNNER, when set, is a command
 // that runs it, and PAIR_RUNNER_KIND says which kind: "wine" for a Windows build, or
 // "qemu-user" for a Linux build of another processor, which runs on this kernel and so meets
 // everything a native run meets.
 enum class RunnerKind { kNone, kWine, kQemuUser };
+
+// The variable that names the program under test, for a test program whose tests run another
+// program than the suite's pair: called before the tests run, as by a namespace-scope
+// initializer.
+void NameProgramBy(const char* variable);
 
 // The program's absolute path; an empty string, with the test failed, when there is none.
 std::string ProgramUnderTest();

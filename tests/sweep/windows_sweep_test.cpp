@@ -25,6 +25,10 @@ namespace {
 
 using reference::NumberOfCode;
 
+// The seam program is the one swept, which the Windows suites name beside pair.exe.
+// NOLINTNEXTLINE(cert-err58-cpp): names a variable before any test runs, and cannot fail.
+[[maybe_unused]] const bool kSweepsTheSeam = (NameProgramBy("PAIR_SEAM_EXECUTABLE"), true);
+
 // Windows codes the cases use.
 constexpr std::uint32_t kNoCode = 0;
 constexpr std::uint32_t kErrorAccessDenied = 5;
@@ -263,6 +267,9 @@ class WindowsSweep : public ::testing::TestWithParam<WindowsScenario> {
 };
 
 TEST_P(WindowsSweep, EveryCallFailsInTurn) {
+  if (Runner() != RunnerKind::kWine) {
+    GTEST_SKIP() << "not under Wine: the test presets of the Windows builds run the sweep";
+  }
   const WindowsScenario& scenario = GetParam();
   const SeamRun clean = RunWithPlan(scenario, "");
   ASSERT_TRUE(CleanRunAsDocumented(scenario.files, clean.outcome, clean.files));

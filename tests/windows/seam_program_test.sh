@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# seam_program_test.sh WINE64 PAIR_SEAM_EXE: pair_seam.exe as a test drives it, through the
+# seam_program_test.sh: pair_seam.exe (PAIR_SEAM_EXECUTABLE) as a test drives it, through the
 # environment: a run with no plan logs every call and works as pair.exe does, a planned failure
 # shows in the report, the file and the log, and an ill-formed plan stops the run with 125
 # before its first call. Runs under the suite's persistent wineserver.
 set -euo pipefail
-wine64=$1
-program=$2
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
+wine_runner
+named_program PAIR_SEAM_EXECUTABLE
+program=$named
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# wine_server.sh start|stop: starts a persistent wineserver for WINEPREFIX, creating the prefix
-# when missing, or stops it. Each program run under that server then starts in about 50 ms.
-# PAIR_WINE64 and PAIR_WINESERVER name Wine's programs when they are not in /usr/lib/wine;
-# PAIR_EXECUTABLE and PAIR_HOLD_FILE, when set, name programs that must exist to start.
+# wine_server.sh [--test] start|stop: starts a persistent wineserver for WINEPREFIX, creating
+# the prefix when missing, or stops it. Each program run under that server then starts in about
+# 50 ms. PAIR_RUNNER names Wine's wine64 when it is not /usr/lib/wine/wine64, and wineserver
+# lies beside it; PAIR_EXECUTABLE and PAIR_HOLD_FILE, when set, name programs that must exist to
+# start. With --test, as the fixture of the Windows suites, it does nothing and ends with 77
+# (skipped) unless the run is under Wine (PAIR_RUNNER_KIND=wine).
 set -euo pipefail
 
+if [[ ${1-} == --test ]]; then
+  shift
+  if [[ ${PAIR_RUNNER_KIND-} != wine ]]; then
+    echo "wine_server.sh: not under Wine: nothing to $1"
+    exit 77
+  fi
+fi
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG--all}"
-wine64="${PAIR_WINE64:-/usr/lib/wine/wine64}"
-wineserver="${PAIR_WINESERVER:-/usr/lib/wine/wineserver}"
+wine64="${PAIR_RUNNER:-/usr/lib/wine/wine64}"
+wineserver="$(dirname "$wine64")/wineserver"
 # Written once the prefix is complete, so that an interrupted creation is started over.
 ready="$WINEPREFIX/.pair-prefix-ready"
 # Where 32-bit Wine is installed, a complete prefix has its 32-bit DLLs too. A prefix made
@@ -36,7 +45,7 @@ case "${1-}" in
     if [[ -n "${PAIR_EXECUTABLE-}" && $(pe_magic "$PAIR_EXECUTABLE") == 010b ]] &&
       ! quietly "$wine32" --version; then
       echo "wine_server.sh: $wine32 does not run, nor would 32-bit Windows programs:" \
-        "run .ci/install-wine32 as root" >&2
+        "run .ci/install wine32 as root" >&2
       exit 1
     fi
     if [[ ! -e "$ready" ]] || ! complete; then
@@ -46,7 +55,7 @@ case "${1-}" in
       quietly timeout 60 "$wineserver" -w
       if ! complete; then
         echo "wine_server.sh: the prefix has no $syswow64_kernel32, as $wine32 does not run:" \
-          "run .ci/install-wine32 as root" >&2
+          "run .ci/install wine32 as root" >&2
         exit 1
       fi
       touch "$ready"
