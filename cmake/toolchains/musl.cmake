@@ -12,12 +12,8 @@ set(PAIR_ARCHITECTURE amd64 CACHE STRING "The target's row of cmake/processors.t
 include(${CMAKE_CURRENT_LIST_DIR}/../processors.cmake)
 pair_processor(${PAIR_ARCHITECTURE} pair_target)
 set(pair_processor ${pair_target_uname})
-# musl's directories are Debian's multiarch ones with musl for gnu: i386-linux-musl for
-# i686-linux-gnu, arm-linux-musleabihf for arm-linux-gnueabihf.
-string(REGEX REPLACE "^i[3-6]86-" "i386-" pair_musl_triple "${pair_target_triple}")
-string(REPLACE "-gnu" "-musl" pair_musl_triple "${pair_musl_triple}")
-set(PAIR_MUSL_INCLUDE /usr/include/${pair_musl_triple} CACHE PATH "musl's C headers")
-set(PAIR_MUSL_LIB /usr/lib/${pair_musl_triple} CACHE PATH "musl's crt*.o and libc.a")
+set(PAIR_MUSL_INCLUDE /usr/include/${pair_target_musl-dir} CACHE PATH "musl's C headers")
+set(PAIR_MUSL_LIB /usr/lib/${pair_target_musl-dir} CACHE PATH "musl's crt*.o and libc.a")
 # The checks of the compiler run in projects of their own, which see these only when passed on.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_ARCHITECTURE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
 
