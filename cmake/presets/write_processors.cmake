@@ -1,17 +1,17 @@
 # cmake -P cmake/presets/write_processors.cmake [-DCHECK=ON]: writes processors.json beside
-# it, the presets of each cross row of cmake/processors.txt, which CMakePresets.json includes
-# with builds.json, whose presets they build on; with CHECK, fails unless the file is already
-# what the table makes. For each row ARCH after the
-# first: the configure, build, package and workflow presets release-ARCH (its program and
-# packages), and the test preset ARCH-tests (its suite under qemu-user, on the oldest processor
-# of its cpus), with ARCH-CPU-tests for each further processor; and the workflow qemu-tests,
-# which runs every one of those suites.
+# it, the presets of the rows of cmake/processors.txt, which CMakePresets.json includes with
+# builds.json, whose presets they build on; with CHECK, fails unless the file is already what
+# the table makes. For each row ARCH after the first, the configure, build, package and
+# workflow presets release-ARCH (its program and packages); for every row, the test preset
+# ARCH-tests (its suite under qemu-user on the oldest processor of its cpus, on the release
+# preset's program for the first row), with ARCH-CPU-tests for each further processor; and the
+# workflow qemu-tests, which runs every one of those suites.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../processors.cmake)
 set(pair_output ${CMAKE_CURRENT_LIST_DIR}/processors.json)
 pair_processor_rows(pair_table)
-list(SUBLIST pair_table_ROWS 1 -1 pair_cross)
+list(GET pair_table_ROWS 0 pair_native)
 
 set(configure "")
 set(build "")
@@ -19,52 +19,79 @@ set(test "")
 set(package "")
 set(workflow "")
 set(suites "")
-foreach(architecture IN LISTS pair_cross)
+foreach(architecture IN LISTS pair_table_ROWS)
   pair_processor(${architecture} row)
   set(release release-${architecture})
+  # This machine's program is the release preset's, whose suite also runs natively.
+  if(architecture STREQUAL pair_native)
+    set(release release)
+  else()
+    string(APPEND configure
+      "    {\n"
+      "      \"name\": \"${release}\",\n"
+      "      \"displayName\": \"The shipped ${row_uname} Linux program, as release, with its packages beside those of release\",\n"
+      "      \"inherits\": \"release-cross\",\n"
+      "      \"cacheVariables\": {\"PAIR_ARCHITECTURE\": \"${architecture}\"}\n"
+      "    },\n")
+    string(APPEND build "    {\"name\": \"${release}\", \"configurePreset\": \"${release}\"},\n")
+    string(APPEND package "    {\"name\": \"${release}\", \"configurePreset\": \"${release}\", \"inherits\": \"linux-packages\"},\n")
+    string(APPEND workflow
+      "    {\n"
+      "      \"name\": \"${release}\",\n"
+      "      \"steps\": [\n"
+      "        {\"type\": \"configure\", \"name\": \"${release}\"},\n"
+      "        {\"type\": \"build\", \"name\": \"${release}\"},\n"
+      "        {\"type\": \"package\", \"name\": \"${release}\"}\n"
+      "      ]\n"
+      "    },\n")
+  endif()
+  # The suite on the oldest of the processors, or on qemu-user's own choice, with the check
+  # that the processor just older stops it; then on each other one.
   set(directory "\${sourceDir}/build/${release}")
-  string(APPEND configure
-    "    {\n"
-    "      \"name\": \"${release}\",\n"
-    "      \"displayName\": \"The shipped ${row_uname} Linux program, as release, with its packages beside those of release\",\n"
-    "      \"inherits\": \"release-cross\",\n"
-    "      \"cacheVariables\": {\"PAIR_ARCHITECTURE\": \"${architecture}\"}\n"
-    "    },\n")
-  string(APPEND build "    {\"name\": \"${release}\", \"configurePreset\": \"${release}\"},\n")
-  string(APPEND package "    {\"name\": \"${release}\", \"configurePreset\": \"${release}\", \"inherits\": \"linux-packages\"},\n")
-  string(APPEND workflow
-    "    {\n"
-    "      \"name\": \"${release}\",\n"
-    "      \"steps\": [\n"
-    "        {\"type\": \"configure\", \"name\": \"${release}\"},\n"
-    "        {\"type\": \"build\", \"name\": \"${release}\"},\n"
-    "        {\"type\": \"package\", \"name\": \"${release}\"}\n"
-    "      ]\n"
-    "    },\n")
-  # The first of the processors, or qemu-user's own choice, then each other one.
   set(cpus "${row_cpus}")
   if(cpus STREQUAL "")
     set(cpus "-")
   endif()
   string(REPLACE " " ";" cpus "${cpus}")
-  set(name ${architecture}-tests)
-  foreach(cpu IN LISTS cpus)
-    set(environment
-      "\"PAIR_EXECUTABLE\": \"${directory}/src/pair\", \"PAIR_HEAP_PROBE\": \"${directory}/pair_heap_probe\", \"PAIR_RUNNER\": \"${row_qemu}\"")
+  set(older "${row_below}")
+  list(LENGTH cpus count)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    list(GET cpus ${index} cpu)
+    set(name ${architecture}-${cpu}-tests)
+    if(index EQUAL 0)
+      set(name ${architecture}-tests)
+    endif()
+    string(CONCAT environment
+      "\"PAIR_EXECUTABLE\": \"${directory}/src/pair\",\n"
+      "        \"PAIR_HEAP_PROBE\": \"${directory}/pair_heap_probe\",\n"
+      "        \"PAIR_RUNNER\": \"${row_qemu}\"")
+    # The count is the same program's on every processor of the row: held to the exact sums on
+    # the first one, where it runs under qemu-user (exact-to).
+    if(index EQUAL 0 AND row_exact-to)
+      string(APPEND environment
+        ",\n        \"PAIR_COUNT_CHECK\": \"${directory}/pair_count_check\","
+        "\n        \"PAIR_EXACT_TO\": \"${row_exact-to}\"")
+    endif()
     set(on "")
     if(NOT cpu STREQUAL "-")
-      string(APPEND environment ", \"QEMU_CPU\": \"${cpu}\"")
+      string(APPEND environment ",\n        \"QEMU_CPU\": \"${cpu}\"")
       set(on " on ${cpu}")
+    endif()
+    if(older)
+      string(APPEND environment ",\n        \"PAIR_OLDER_CPU\": \"${older}\"")
+      set(older "")
     endif()
     string(APPEND test
       "    {\n"
       "      \"name\": \"${name}\",\n"
       "      \"displayName\": \"The suite of the ${release} program under ${row_qemu}${on}\",\n"
       "      \"inherits\": \"qemu-suite\",\n"
-      "      \"environment\": {${environment}}\n"
+      "      \"environment\": {\n"
+      "        ${environment}\n"
+      "      }\n"
       "    },\n")
     string(APPEND suites "        {\"type\": \"test\", \"name\": \"${name}\"},\n")
-    set(name ${architecture}-${cpu}-tests)
   endforeach()
 endforeach()
 string(APPEND workflow
