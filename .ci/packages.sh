@@ -55,6 +55,63 @@ installed_version() {
       END { exit !found }'
 }
 
+# The codename of the machine's release, as apt names its suite.
+release_codename() {
+  local codename
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+  [[ -n $codename ]] || {
+    echo "/etc/os-release names no release" >&2
+    return 1
+  }
+  echo "$codename"
+}
+
+# derive_entry NAME SUITE TYPE: an apt entry NAME in /etc/apt/sources.list.d, made from the
+# machine's own first entry for its release with only its suite (SUITE) and its type (deb or
+# deb-src) changed, so that no archive is named here; nothing when there is one already.
+derive_entry() {
+  local target=/etc/apt/sources.list.d/$1 suite=$2 type=$3 codename deb822=()
+  [[ -f $target.sources || -f $target.list ]] && return 0
+  codename=$(release_codename)
+  mapfile -t deb822 < <(find /etc/apt/sources.list.d -maxdepth 1 -name '*.sources' | sort)
+  if ((${#deb822[@]})); then
+    target=$target.sources
+    # The first stanza whose Suites: lists the release itself (not only its -security suite).
+    awk -v release="$codename" -v suite="$suite" -v type="$type" '
+      BEGIN { RS = "" }
+      !done {
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          if (lines[i] !~ /^Suites:/) continue
+          words = split(lines[i], word, /[ \t]+/)
+          for (w = 2; w <= words; w++) if (word[w] == release) break
+          if (w > words) break
+          for (j = 1; j <= n; j++) {
+            if (lines[j] ~ /^Suites:/) lines[j] = "Suites: " suite
+            if (lines[j] ~ /^Types:/) lines[j] = "Types: " type
+            print lines[j]
+          }
+          done = 1
+          break
+        }
+      }' "${deb822[@]}" >"$target.new"
+  else
+    target=$target.list
+    # The first one-line entry for the release itself, its type and suite words changed.
+    awk -v release="$codename" -v suite="$suite" -v type="$type" '
+      !done && $1 == "deb" {
+        for (i = 2; i <= NF; i++) if ($i == release) { $1 = type; $i = suite; print; done = 1; break }
+      }' /etc/apt/sources.list >"$target.new"
+  fi
+  if [[ ! -s $target.new ]]; then
+    rm -f "$target.new"
+    echo "no apt entry of this machine names $codename" >&2
+    return 1
+  fi
+  mv "$target.new" "$target"
+  echo "install: added $target"
+}
+
 # dpkg ARGUMENT...: other programs may be using dpkg at the same time, so its lock is waited
 # for, up to ten minutes, as apt-get's DPkg::Lock::Timeout does.
 dpkg_waiting() {

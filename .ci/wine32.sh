@@ -6,57 +6,16 @@
 # qemu-i386. The binfmt entry is lost at every boot, so CI makes it on each run. Uses the
 # installer's apt and update.
 
-codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-[[ -n $codename ]] || fail "/etc/os-release names no release"
-backports=$codename-backports
+backports=$(release_codename)-backports
 qemu=/usr/bin/qemu-i386
 # Older releases of qemu split Wine's address-space reservation into tens of thousands of calls.
 qemu_least=1:10
 
-# The backports suite, from the machine's own entry for its release, with only Suites: changed.
+# The backports suite, from the machine's own entry for its release.
 wine32_sources() {
   [[ $(dpkg --print-architecture) == amd64 ]] ||
     fail "wine32 is for amd64 machines, not $(dpkg --print-architecture)"
-  local target=/etc/apt/sources.list.d/$backports
-  [[ -f $target.sources || -f $target.list ]] && return 0
-  local deb822=()
-  mapfile -t deb822 < <(find /etc/apt/sources.list.d -maxdepth 1 -name '*.sources' | sort)
-  if ((${#deb822[@]})); then
-    target=$target.sources
-    # The first stanza whose Suites: lists the release itself (not only its -security suite).
-    awk -v suite="$codename" -v new="$backports" '
-      BEGIN { RS = "" }
-      !done {
-        n = split($0, lines, "\n")
-        for (i = 1; i <= n; i++) {
-          if (lines[i] !~ /^Suites:/) continue
-          words = split(lines[i], word, /[ \t]+/)
-          for (w = 2; w <= words; w++) if (word[w] == suite) break
-          if (w > words) break
-          lines[i] = "Suites: " new
-          for (j = 1; j <= n; j++) print lines[j]
-          done = 1
-          break
-        }
-      }' "${deb822[@]}" >"$target.new"
-    grep -q "^Suites: $backports\$" "$target.new" || {
-      rm -f "$target.new"
-      fail "no stanza in ${deb822[*]} names $codename"
-    }
-  else
-    target=$target.list
-    # The first one-line entry for the release itself, its suite word changed.
-    awk -v suite="$codename" -v new="$backports" '
-      !done && $1 == "deb" {
-        for (i = 2; i <= NF; i++) if ($i == suite) { $i = new; print; done = 1; break }
-      }' /etc/apt/sources.list >"$target.new"
-    [[ -s $target.new ]] || {
-      rm -f "$target.new"
-      fail "/etc/apt/sources.list has no entry for $codename"
-    }
-  fi
-  mv "$target.new" "$target"
-  echo "install: added $target"
+  derive_entry "$backports" "$backports" deb
 }
 
 qemu_current() {

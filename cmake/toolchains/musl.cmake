@@ -12,8 +12,16 @@ set(PAIR_ARCHITECTURE amd64 CACHE STRING "The target's row of cmake/processors.t
 include(${CMAKE_CURRENT_LIST_DIR}/../processors.cmake)
 pair_processor(${PAIR_ARCHITECTURE} pair_target)
 set(pair_processor ${pair_target_uname})
-set(PAIR_MUSL_INCLUDE /usr/include/${pair_target_musl-dir} CACHE PATH "musl's C headers")
-set(PAIR_MUSL_LIB /usr/lib/${pair_target_musl-dir} CACHE PATH "musl's crt*.o and libc.a")
+# Debian's musl lies in /usr; a musl built from Debian's source package, where Debian has none
+# for the processor, in /usr/local.
+set(pair_musl_prefix /usr)
+if(pair_target_musl MATCHES "^source:")
+  set(pair_musl_prefix /usr/local)
+endif()
+set(PAIR_MUSL_INCLUDE ${pair_musl_prefix}/include/${pair_target_musl-dir} CACHE PATH
+    "musl's C headers")
+set(PAIR_MUSL_LIB ${pair_musl_prefix}/lib/${pair_target_musl-dir} CACHE PATH
+    "musl's crt*.o and libc.a")
 # The checks of the compiler run in projects of their own, which see these only when passed on.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PAIR_ARCHITECTURE PAIR_MUSL_INCLUDE PAIR_MUSL_LIB)
 
