@@ -47,7 +47,8 @@ const std::string_view kUsageText =
     PAIR_HELP_SWITCH PAIR_LINE_END
     PAIR_VERSION_SWITCH PAIR_LINE_END
     PAIR_LINE_END
-    "Other arguments are ignored. " PAIR_DOCUMENT PAIR_LINE_END;
+    "A switch acts only alone: any other command line is ignored, and pair counts." PAIR_LINE_END
+    PAIR_DOCUMENT PAIR_LINE_END;
 // clang-format on
 
 const std::string_view kVersionText = "pair " PAIR_VERSION PAIR_LINE_END;

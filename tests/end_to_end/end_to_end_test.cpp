@@ -310,7 +310,8 @@ constexpr std::string_view kLinuxUsage =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Other arguments are ignored. The manual page pair(1) tells the rest.\n";
+    "A switch acts only alone: any other command line is ignored, and pair counts.\n"
+    "The manual page pair(1) tells the rest.\n";
 constexpr std::string_view kWindowsUsage =
     "Usage: pair [/? | --help | --version]\n"
     "\n"
@@ -329,7 +330,8 @@ constexpr std::string_view kWindowsUsage =
     "  /?, --help  show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Other arguments are ignored. The .zip's README.txt and manual.html tell more.\n";
+    "A switch acts only alone: any other command line is ignored, and pair counts.\n"
+    "The .zip's README.txt and manual.html tell more.\n";
 
 bool UnderWine() { return testing::Runner() == testing::RunnerKind::kWine; }
 
