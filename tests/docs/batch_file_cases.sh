@@ -29,6 +29,10 @@ cases=(
   '|1000|1000 gives 7069|0|'
   '|0005|0005 gives 10|0|'
   '|"5"|5 gives 10|0|'
+  # cmd drops a separator that stands alone, and an empty argument.
+  '|5,|5 gives 10|0|'
+  '|=5;|5 gives 10|0|'
+  '|5 ""|5 gives 10|0|'
   '|99999999999|pair failed with error 106|106|'
   '||fail||'
   '|""|fail||'
