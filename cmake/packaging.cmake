@@ -12,6 +12,28 @@ if(WIN32)
   return()
 endif()
 
+# The release settings, given at configure time (-D...; docs/packaging.md): where the project
+# lives, whose home page also serves the packages and their repositories, and who makes the
+# packages. The defaults are placeholders, and the README's URL is the home page's; a release
+# build that keeps one says so.
+set(pair_placeholders "")
+macro(pair_release_setting name default description)
+  set(${name} "${default}" CACHE STRING "${description}")
+  if(${name} STREQUAL "${default}")
+    list(APPEND pair_placeholders ${name})
+  endif()
+endmacro()
+pair_release_setting(PAIR_HOMEPAGE_URL "https://example.org/pair"
+  "The home page, where the packages and repositories are published: the .deb's Homepage, the .rpm's URL, the README's")
+pair_release_setting(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>"
+  "Maintainer of the packages, name and address: the .deb's Maintainer, the .rpm's Packager")
+pair_release_setting(PAIR_PACKAGE_VENDOR "The pair developers" "Vendor of the packages (the .rpm's Vendor)")
+# The release builds (cmake/toolchains/musl.cmake) are those that make the packages.
+if(pair_placeholders AND PAIR_ARCHITECTURE)
+  list(JOIN pair_placeholders ", " pair_placeholders)
+  message(STATUS "Placeholders in these packages: ${pair_placeholders}; a real release sets them (docs/packaging.md)")
+endif()
+
 # strip leaves the .comment section, the names of the compilers that built the parts, which a
 # program has no use for.
 function(pair_install_without_comment path component)
@@ -158,10 +180,9 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/pair COMPONE
         EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME pair)
-set(CPACK_PACKAGE_VENDOR "The pair developers")
-set(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>" CACHE STRING
-    "Maintainer of the Debian package, name and address")
+set(CPACK_PACKAGE_VENDOR "${PAIR_PACKAGE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${PAIR_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAIR_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the pairs of numbers in which one divides the other")
 # The Debian package's long description, read whole so that no semicolon in it is taken for a
 # list separator; lines of at most 79 characters, a blank line between paragraphs.
@@ -211,7 +232,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_NAME pair)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_URL "https://example.org/pair")
+set(CPACK_RPM_PACKAGE_URL "${PAIR_HOMEPAGE_URL}")
 if(pair_architecture)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_target_rpm})
   list(APPEND CPACK_GENERATOR RPM)
