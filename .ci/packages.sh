@@ -99,3 +99,9 @@ require() {
   echo "$script: not installed: ${missing[*]}; sudo .ci/install $*" >&2
   return 1
 }
+
+# source_version: the version of the sources, which their changelog and manual page name
+# (CMakeLists.txt's PAIR_SOURCE_VERSION).
+source_version() {
+  sed -n 's/^set(PAIR_SOURCE_VERSION \([0-9.]*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}

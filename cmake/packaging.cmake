@@ -47,6 +47,34 @@ function(pair_install_without_comment path component)
 endfunction()
 pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair program)
 
+# The changelog's newest entry is the version of the sources. The packages of another version
+# made from them (PAIR_VERSION) have a changelog that begins with an entry for it, dated as the
+# sources are, so that the same sources give the same bytes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog)
+file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
+if(NOT pair_newest MATCHES "^pair \\(${PAIR_SOURCE_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${pair_newest}', not version ${PAIR_SOURCE_VERSION}")
+endif()
+set(pair_changelog_file ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog)
+if(NOT PROJECT_VERSION STREQUAL PAIR_SOURCE_VERSION)
+  include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+  pair_source_date(${CMAKE_CURRENT_SOURCE_DIR} pair_date)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
+                          date -u -d @${pair_date} "+%a, %d %b %Y %H:%M:%S +0000"
+                  OUTPUT_VARIABLE pair_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(READ ${pair_changelog_file} pair_older)
+  set(pair_changelog_file ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  file(WRITE ${pair_changelog_file}.new "pair (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Version ${PROJECT_VERSION}, made from the sources of ${PAIR_SOURCE_VERSION}.
+
+ -- ${PAIR_PACKAGE_MAINTAINER}  ${pair_date}
+
+${pair_older}")
+  file(COPY_FILE ${pair_changelog_file}.new ${pair_changelog_file} ONLY_IF_DIFFERENT)
+endif()
+
 # The manual page and the changelog, compressed as Debian's policy wants them; man reads the
 # page either way.
 set(pair_manual ${CMAKE_CURRENT_BINARY_DIR}/pair.1.gz)
@@ -56,8 +84,8 @@ add_custom_command(OUTPUT ${pair_manual}
   DEPENDS docs/pair.1
   COMMENT "Compressing the manual page")
 add_custom_command(OUTPUT ${pair_changelog}
-  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${pair_changelog}
-  DEPENDS packaging/changelog
+  COMMAND gzip -9 -n -c ${pair_changelog_file} > ${pair_changelog}
+  DEPENDS ${pair_changelog_file}
   COMMENT "Compressing the changelog")
 # The README for /usr/share/doc/pair, gzipped when it is larger than 4 KB (policy 12.3); what
 # the directory holds is decided from the README's size when it is built.
@@ -114,16 +142,10 @@ pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
 install(FILES docs/pair.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
-# The changelog's newest entry is the version being packaged.
-file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
-if(NOT pair_newest MATCHES "^pair \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog begins with '${pair_newest}', not version ${PROJECT_VERSION}")
-endif()
-
 # The same changelog in RPM's form for the RPM package's %changelog: each entry's trailer
 # (" -- WHO  Wed, 16 Dec 2026 ...") becomes its heading ("* Wed Dec 16 2026 WHO - VERSION-1"),
 # each "  * " item a "- " item.
-file(STRINGS packaging/changelog pair_lines)
+file(STRINGS ${pair_changelog_file} pair_lines)
 set(pair_rpm_changelog "")
 set(pair_items "")
 foreach(pair_line IN LISTS pair_lines)
@@ -174,7 +196,7 @@ install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/l
 # Only in the RPM package: the README and the changelog as they are, since rpm's own
 # brp-compress compresses the manual pages and info files alone, and the licence where
 # %license puts it.
-install(FILES README.md packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
+install(FILES README.md ${pair_changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
         EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/pair COMPONENT rpm
         EXCLUDE_FROM_ALL)
