@@ -105,3 +105,12 @@ require() {
 source_version() {
   sed -n 's/^set(PAIR_SOURCE_VERSION \([0-9.]*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
 }
+
+# cache_value BUILD NAME: the value of the cache variable NAME in the build directory BUILD;
+# fails when the build has none.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" | grep . || {
+    echo "no $2 in $1/CMakeCache.txt: configure $1 first" >&2
+    return 1
+  }
+}
