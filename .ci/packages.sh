@@ -114,3 +114,21 @@ cache_value() {
     return 1
   }
 }
+
+# The release's OpenPGP signatures: gpg without a terminal, where a prompt would hang, by the
+# key PAIR_SIGNING_KEY of GNUPGHOME, with SHA-512, since apt and rpm refuse SHA-1.
+# signing_key SCRIPT: fails, saying what is missing, unless that key's secret part is there.
+signing_key() {
+  if [[ -z ${GNUPGHOME-} || -z ${PAIR_SIGNING_KEY-} ]]; then
+    echo "$1: set GNUPGHOME and PAIR_SIGNING_KEY, the gpg home and the id of the signing key" >&2
+    return 1
+  fi
+  gpg --batch --list-secret-keys -- "$PAIR_SIGNING_KEY" >/dev/null 2>&1 || {
+    echo "$1: no secret key $PAIR_SIGNING_KEY in $GNUPGHOME" >&2
+    return 1
+  }
+}
+# gpg_sign ARGUMENT...: gpg, signing as above.
+gpg_sign() {
+  gpg --batch --no-tty --quiet --local-user "$PAIR_SIGNING_KEY" --digest-algo SHA512 "$@"
+}
