@@ -132,3 +132,40 @@ signing_key() {
 gpg_sign() {
   gpg --batch --no-tty --quiet --local-user "$PAIR_SIGNING_KEY" --digest-algo SHA512 "$@"
 }
+
+# The commands a document shows, for the tests that run them from the document itself: in a
+# Markdown document, the ```sh block right after a line "<!-- test: NAME -->".
+# document_block FILE NAME: that block's lines; fails when there is none.
+document_block() {
+  awk -v marker="<!-- test: $2 -->" '
+    inside && $0 == "```" { exit }
+    inside { print; next }
+    $0 == marker && (getline line) > 0 && line == "```sh" { inside = found = 1 }
+    END { exit !found }' "$1"
+}
+# document_blocks FILE: the names of its blocks, one a line.
+document_blocks() {
+  sed -n 's/^<!-- test: \(.*\) -->$/\1/p' "$1"
+}
+# block_script FILE NAME [STEP]: the block as a bash script that runs it as a user does, but
+# for sudo, dropped, since the tests run as root: the first line that fails ends it, with its
+# status. With STEP, only the block's lines that end in "# STEP".
+block_script() {
+  local lines line
+  lines=$(document_block "$1" "$2") || {
+    echo "$1 has no block $2" >&2
+    return 1
+  }
+  if (($# == 3)); then
+    lines=$(grep -- "# $3\$" <<<"$lines") || {
+      echo "$1's block $2 has no line for $3" >&2
+      return 1
+    }
+  fi
+  cat <<'SCRIPT'
+ok() { local status=$?; ((status == 0)) || exit "$status"; }
+SCRIPT
+  while IFS= read -r line; do
+    printf '%s\nok\n' "${line//sudo /}"
+  done <<<"$lines"
+}
