@@ -156,3 +156,73 @@ require() {
   echo "$script: not installed: ${missing[*]}; sudo .ci/install $*" >&2
   return 1
 }
+
+# source_version: the version of the sources, which their changelog and manual page name
+# (CMakeLists.txt's PAIR_SOURCE_VERSION).
+source_version() {
+  sed -n 's/^set(PAIR_SOURCE_VERSION \([0-9.]*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
+
+# cache_value BUILD NAME: the value of the cache variable NAME in the build directory BUILD;
+# fails when the build has none.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" | grep . || {
+    echo "no $2 in $1/CMakeCache.txt: configure $1 first" >&2
+    return 1
+  }
+}
+
+# The release's OpenPGP signatures: gpg without a terminal, where a prompt would hang, by the
+# key PAIR_SIGNING_KEY of GNUPGHOME, with SHA-512, since apt and rpm refuse SHA-1.
+# signing_key SCRIPT: fails, saying what is missing, unless that key's secret part is there.
+signing_key() {
+  if [[ -z ${GNUPGHOME-} || -z ${PAIR_SIGNING_KEY-} ]]; then
+    echo "$1: set GNUPGHOME and PAIR_SIGNING_KEY, the gpg home and the id of the signing key" >&2
+    return 1
+  fi
+  gpg --batch --list-secret-keys -- "$PAIR_SIGNING_KEY" >/dev/null 2>&1 || {
+    echo "$1: no secret key $PAIR_SIGNING_KEY in $GNUPGHOME" >&2
+    return 1
+  }
+}
+# gpg_sign ARGUMENT...: gpg, signing as above.
+gpg_sign() {
+  gpg --batch --no-tty --quiet --local-user "$PAIR_SIGNING_KEY" --digest-algo SHA512 "$@"
+}
+
+# The commands a document shows, for the tests that run them from the document itself: in a
+# Markdown document, the ```sh block right after a line "<!-- test: NAME -->".
+# document_block FILE NAME: that block's lines; fails when there is none.
+document_block() {
+  awk -v marker="<!-- test: $2 -->" '
+    inside && $0 == "```" { exit }
+    inside { print; next }
+    $0 == marker && (getline line) > 0 && line == "```sh" { inside = found = 1 }
+    END { exit !found }' "$1"
+}
+# document_blocks FILE: the names of its blocks, one a line.
+document_blocks() {
+  sed -n 's/^<!-- test: \(.*\) -->$/\1/p' "$1"
+}
+# block_script FILE NAME [STEP]: the block as a bash script that runs it as a user does, but
+# for sudo, dropped, since the tests run as root: the first line that fails ends it, with its
+# status. With STEP, only the block's lines that end in "# STEP".
+block_script() {
+  local lines line
+  lines=$(document_block "$1" "$2") || {
+    echo "$1 has no block $2" >&2
+    return 1
+  }
+  if (($# == 3)); then
+    lines=$(grep -- "# $3\$" <<<"$lines") || {
+      echo "$1's block $2 has no line for $3" >&2
+      return 1
+    }
+  fi
+  cat <<'SCRIPT'
+ok() { local status=$?; ((status == 0)) || exit "$status"; }
+SCRIPT
+  while IFS= read -r line; do
+    printf '%s\nok\n' "${line//sudo /}"
+  done <<<"$lines"
+}

@@ -12,6 +12,28 @@ if(WIN32)
   return()
 endif()
 
+# The release settings, given at configure time (-D...; docs/packaging.md): where the project
+# lives, whose home page also serves the packages and their repositories, and who makes the
+# packages. The defaults are placeholders, and the README's URL is the home page's; a release
+# build that keeps one says so.
+set(pair_placeholders "")
+macro(pair_release_setting name default description)
+  set(${name} "${default}" CACHE STRING "${description}")
+  if(${name} STREQUAL "${default}")
+    list(APPEND pair_placeholders ${name})
+  endif()
+endmacro()
+pair_release_setting(PAIR_HOMEPAGE_URL "https://example.org/pair"
+  "The home page, where the packages and repositories are published: the .deb's Homepage, the .rpm's URL, the README's")
+pair_release_setting(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>"
+  "Maintainer of the packages, name and address: the .deb's Maintainer, the .rpm's Packager")
+pair_release_setting(PAIR_PACKAGE_VENDOR "The pair developers" "Vendor of the packages (the .rpm's Vendor)")
+# The release builds (cmake/toolchains/musl.cmake) are those that make the packages.
+if(pair_placeholders AND PAIR_ARCHITECTURE)
+  list(JOIN pair_placeholders ", " pair_placeholders)
+  message(STATUS "Placeholders in these packages: ${pair_placeholders}; a real release sets them (docs/packaging.md)")
+endif()
+
 # strip leaves the .comment section, the names of the compilers that built the parts, which a
 # program has no use for.
 function(pair_install_without_comment path component)
@@ -25,6 +47,34 @@ function(pair_install_without_comment path component)
 endfunction()
 pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair program)
 
+# The changelog's newest entry is the version of the sources. The packages of another version
+# made from them (PAIR_VERSION) have a changelog that begins with an entry for it, dated as the
+# sources are, so that the same sources give the same bytes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/changelog)
+file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
+if(NOT pair_newest MATCHES "^pair \\(${PAIR_SOURCE_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${pair_newest}', not version ${PAIR_SOURCE_VERSION}")
+endif()
+set(pair_changelog_file ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog)
+if(NOT PROJECT_VERSION STREQUAL PAIR_SOURCE_VERSION)
+  include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+  pair_source_date(${CMAKE_CURRENT_SOURCE_DIR} pair_date)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
+                          date -u -d @${pair_date} "+%a, %d %b %Y %H:%M:%S +0000"
+                  OUTPUT_VARIABLE pair_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(READ ${pair_changelog_file} pair_older)
+  set(pair_changelog_file ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  file(WRITE ${pair_changelog_file}.new "pair (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Version ${PROJECT_VERSION}, made from the sources of ${PAIR_SOURCE_VERSION}.
+
+ -- ${PAIR_PACKAGE_MAINTAINER}  ${pair_date}
+
+${pair_older}")
+  file(COPY_FILE ${pair_changelog_file}.new ${pair_changelog_file} ONLY_IF_DIFFERENT)
+endif()
+
 # The manual page and the changelog, compressed as Debian's policy wants them; man reads the
 # page either way.
 set(pair_manual ${CMAKE_CURRENT_BINARY_DIR}/pair.1.gz)
@@ -34,8 +84,8 @@ add_custom_command(OUTPUT ${pair_manual}
   DEPENDS docs/pair.1
   COMMENT "Compressing the manual page")
 add_custom_command(OUTPUT ${pair_changelog}
-  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${pair_changelog}
-  DEPENDS packaging/changelog
+  COMMAND gzip -9 -n -c ${pair_changelog_file} > ${pair_changelog}
+  DEPENDS ${pair_changelog_file}
   COMMENT "Compressing the changelog")
 # The README for /usr/share/doc/pair, gzipped when it is larger than 4 KB (policy 12.3); what
 # the directory holds is decided from the README's size when it is built.
@@ -92,16 +142,10 @@ pair_install_without_comment(${CMAKE_INSTALL_BINDIR}/pair archive)
 install(FILES docs/pair.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
-# The changelog's newest entry is the version being packaged.
-file(STRINGS packaging/changelog pair_newest LIMIT_COUNT 1)
-if(NOT pair_newest MATCHES "^pair \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog begins with '${pair_newest}', not version ${PROJECT_VERSION}")
-endif()
-
 # The same changelog in RPM's form for the RPM package's %changelog: each entry's trailer
 # (" -- WHO  Wed, 16 Dec 2026 ...") becomes its heading ("* Wed Dec 16 2026 WHO - VERSION-1"),
 # each "  * " item a "- " item.
-file(STRINGS packaging/changelog pair_lines)
+file(STRINGS ${pair_changelog_file} pair_lines)
 set(pair_rpm_changelog "")
 set(pair_items "")
 foreach(pair_line IN LISTS pair_lines)
@@ -152,16 +196,15 @@ install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/l
 # Only in the RPM package: the README and the changelog as they are, since rpm's own
 # brp-compress compresses the manual pages and info files alone, and the licence where
 # %license puts it.
-install(FILES README.md packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
+install(FILES README.md ${pair_changelog_file} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm
         EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/pair COMPONENT rpm
         EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME pair)
-set(CPACK_PACKAGE_VENDOR "The pair developers")
-set(PAIR_PACKAGE_MAINTAINER "The pair developers <pair@example.org>" CACHE STRING
-    "Maintainer of the Debian package, name and address")
+set(CPACK_PACKAGE_VENDOR "${PAIR_PACKAGE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${PAIR_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAIR_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the pairs of numbers in which one divides the other")
 # The Debian package's long description, read whole so that no semicolon in it is taken for a
 # list separator; lines of at most 79 characters, a blank line between paragraphs.
@@ -211,7 +254,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_NAME pair)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_URL "https://example.org/pair")
+set(CPACK_RPM_PACKAGE_URL "${PAIR_HOMEPAGE_URL}")
 if(pair_architecture)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${pair_target_rpm})
   list(APPEND CPACK_GENERATOR RPM)

@@ -9,7 +9,8 @@
 # Then the package goes into CPACK_PAIR_PACKAGE_DIRECTORY, its line into SHA256SUMS beside it.
 
 set(pair_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(NOT pair_epoch MATCHES "^[0-9]+$")
+# A checksum alone needs no date.
+if(NOT pair_epoch MATCHES "^[0-9]+$" AND NOT DEFINED PAIR_CHECKSUM)
   message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${pair_epoch}', not a number of seconds")
 endif()
 set(pair_scratch "${CPACK_TOPLEVEL_DIRECTORY}/reproducible-${CPACK_PACKAGE_FILE_NAME}")
@@ -94,24 +95,30 @@ function(pair_tgz package)
   pair_tar_gz("${tree}" "${package}" ${names})
 endfunction()
 
-# A .zip: no extra fields (-X: neither the builder's uid and gid nor Unix times), the DOS times
-# of the date in UTC, directories and files in sorted order, modes as for the tar archives.
-function(pair_zip package)
-  set(tree "${pair_scratch}/tree")
-  pair_unpack("${package}" "${tree}")
+# A .zip of the directory `tree`: no extra fields (-X: neither the builder's uid and gid nor
+# Unix times), the DOS times of the date in UTC, directories and files in sorted order, modes as
+# for the tar archives.
+function(pair_zip_tree tree package)
   pair_run(chmod -R u=rwX,go=rX "${tree}")
   file(GLOB_RECURSE names LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
   list(SORT names)
   list(JOIN names "\n" listing)
-  file(WRITE "${pair_scratch}/names" "${listing}\n")
+  file(WRITE "${package}.names" "${listing}\n")
   pair_run(find "${tree}" -exec touch -h -d @${pair_epoch} {} +)
   file(REMOVE "${package}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 LC_ALL=C zip -X -9 -q -@ "${package}"
-                  WORKING_DIRECTORY "${tree}" INPUT_FILE "${pair_scratch}/names"
+                  WORKING_DIRECTORY "${tree}" INPUT_FILE "${package}.names"
                   RESULT_VARIABLE result)
+  file(REMOVE "${package}.names")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "zip could not write ${package} (is Info-ZIP's zip installed?)")
   endif()
+endfunction()
+
+function(pair_zip package)
+  set(tree "${pair_scratch}/tree")
+  pair_unpack("${package}" "${tree}")
+  pair_zip_tree("${tree}" "${package}")
 endfunction()
 
 # The package's line in SHA256SUMS, beside the lines of the other packages there.
@@ -137,6 +144,20 @@ function(pair_checksum package)
   endforeach()
   file(WRITE "${sums}" "${text}")
 endfunction()
+
+# Run as a script, for the release's signing (.ci/sign), which must write what this writes:
+#   cmake -DPAIR_ZIP_TREE=DIRECTORY -DPAIR_ZIP=FILE -P reproducible_package.cmake
+# writes DIRECTORY as the .zip FILE, and
+#   cmake -DPAIR_CHECKSUM=FILE -P reproducible_package.cmake
+# puts the line of FILE into the SHA256SUMS beside it.
+if(DEFINED PAIR_ZIP_TREE)
+  pair_zip_tree("${PAIR_ZIP_TREE}" "${PAIR_ZIP}")
+  return()
+elseif(DEFINED PAIR_CHECKSUM)
+  get_filename_component(CPACK_PAIR_PACKAGE_DIRECTORY "${PAIR_CHECKSUM}" DIRECTORY)
+  pair_checksum("${PAIR_CHECKSUM}")
+  return()
+endif()
 
 foreach(pair_package IN LISTS CPACK_PACKAGE_FILES)
   if(pair_package MATCHES "\\.deb$")
