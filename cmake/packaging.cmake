@@ -205,7 +205,7 @@ set(CPACK_PACKAGE_NAME pair)
 set(CPACK_PACKAGE_VENDOR "${PAIR_PACKAGE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${PAIR_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PAIR_HOMEPAGE_URL}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the pairs of numbers in which one divides the other")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The Debian package's long description, read whole so that no semicolon in it is taken for a
 # list separator; lines of at most 79 characters, a blank line between paragraphs.
 file(READ packaging/description CPACK_PACKAGE_DESCRIPTION)
