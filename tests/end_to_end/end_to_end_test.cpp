@@ -441,8 +441,9 @@ std::vector<Case> ClosedDescriptorCases() {
        .location = 6,
        .output = ""},
   };
-  // Seen in about 1 run of 300: the report went to a socket of Wine's and the wineserver
-  // ended the process, with status 0.
+  // With 0 and 1 closed, Wine's own socket to its wineserver can take descriptor 1; the report
+  // then goes into it, and the wineserver ends the process with a status of Wine's
+  // (docs/windows.md).
   constexpr Applies kNotWhereWineTakesTheirPlaces = {
       .notUnderWine =
           "with 0, 1 and 2 all closed, Wine's own descriptors take their places, and "
