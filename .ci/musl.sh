@@ -14,7 +14,7 @@ musl_sources() {
 # musl_build ARCHITECTURE VERSION DIRECTORY: musl VERSION for the Debian architecture, in
 # /usr/local/include/DIRECTORY and /usr/local/lib/DIRECTORY.
 musl_build() {
-  local architecture=$1 version=$2 directory=$3 stamp gnu work
+  local architecture=$1 version=$2 directory=$3 stamp gnu work status
   stamp=/usr/local/lib/$directory/musl-version
   if [[ -f $stamp && $(cat "$stamp") == "$version" ]]; then
     return 0
@@ -22,6 +22,8 @@ musl_build() {
   update
   gnu=$(dpkg-architecture -a"$architecture" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   work=$(mktemp -d)
+  # set -e holds in the subshell only where its status is not tested, as by || (bash(1)).
+  set +e
   (
     set -e
     cd "$work"
@@ -51,7 +53,10 @@ musl_build() {
       "$gnu-strip" --strip-debug --remove-section=.comment --remove-section=.note \
         --enable-deterministic-archives "$library"
     done
-  ) || {
+  )
+  status=$?
+  set -e
+  ((status == 0)) || {
     rm -rf "$work"
     fail "could not build musl $version for $architecture"
   }

@@ -34,8 +34,25 @@ table_row() {
     $1 == key { sub(/^[^\t]*\t/, ""); print; found = 1 } END { exit !found }'
 }
 
-# table_column FILE COLUMN: the cells of that column, one a line.
-table_column() { table "$1" "$2"; }
+# table_lines ARRAY FILE COLUMN...: the array ARRAY takes table's lines, one a row; fails when
+# the table cannot be read or has no row, which a pipe into mapfile would hide. The caller
+# declares ARRAY, ARRAY=(), so that shellcheck sees it assigned.
+table_lines() {
+  local -n table_lines_into=$1
+  local text
+  text=$(table "${@:2}") || return 1
+  [[ -n $text ]] || {
+    echo "table: $2 has no row" >&2
+    return 1
+  }
+  # shellcheck disable=SC2034 # the caller's array
+  mapfile -t table_lines_into <<<"$text"
+}
+
+# group_packages GROUP: the packages of that group of .ci/packages.txt, on one line.
+group_packages() {
+  table_row "$(dirname "${BASH_SOURCE[0]}")/packages.txt" "$1" packages
+}
 
 # The version of package $1 as installed for the architecture it names: NAME is the package of
 # this machine's own architecture (dpkg --print-architecture), NAME:ARCH that of ARCH. A package
@@ -146,7 +163,7 @@ require() {
   local script=$1 group package missing=() words
   shift
   for group in "$@"; do
-    words=$(table_row "$(dirname "${BASH_SOURCE[0]}")/packages.txt" "$group" packages) || return 1
+    words=$(group_packages "$group") || return 1
     read -ra words <<<"$words"
     for package in "${words[@]}"; do
       installed_version "$package" >/dev/null || missing+=("$package")
@@ -160,7 +177,11 @@ require() {
 # source_version: the version of the sources, which their changelog and manual page name
 # (CMakeLists.txt's PAIR_SOURCE_VERSION).
 source_version() {
-  sed -n 's/^set(PAIR_SOURCE_VERSION \([0-9.]*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+  sed -n 's/^set(PAIR_SOURCE_VERSION \([0-9.]*\))$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt" |
+    grep . || {
+    echo "CMakeLists.txt sets no PAIR_SOURCE_VERSION" >&2
+    return 1
+  }
 }
 
 # cache_value BUILD NAME: the value of the cache variable NAME in the build directory BUILD;
@@ -188,6 +209,86 @@ signing_key() {
 # gpg_sign ARGUMENT...: gpg, signing as above.
 gpg_sign() {
   gpg --batch --no-tty --quiet --local-user "$PAIR_SIGNING_KEY" --digest-algo SHA512 "$@"
+}
+# throwaway_key HOME NAME: a new signing key without a passphrase, of the user id NAME, in the
+# new gpg home HOME; prints its fingerprint.
+throwaway_key() {
+  install -d -m 700 "$1"
+  GNUPGHOME=$1 gpg --batch --quiet --passphrase '' --quick-gen-key "$2" rsa3072 sign never 2>/dev/null
+  GNUPGHOME=$1 gpg --batch --with-colons --list-secret-keys |
+    awk -F: '$1 == "fpr" { print $10; found = 1; exit } END { exit !found }'
+}
+# public_key DIRECTORY: the key's public part in DIRECTORY as it is published,
+# pair-release-key.gpg and .asc, and in the rpm database DIRECTORY/rpmdb, to check each
+# signature as users' tools check it (rpmkeys cannot read a pipe).
+public_key() {
+  gpg --batch --export -- "$PAIR_SIGNING_KEY" >"$1/pair-release-key.gpg"
+  gpg --batch --armor --export -- "$PAIR_SIGNING_KEY" >"$1/pair-release-key.asc"
+  rpmkeys --dbpath "$1/rpmdb" --import "$1/pair-release-key.asc"
+}
+# rpm_sign RPM: rpm's header signature by the key, put in the signature header's reserved
+# space, so that the rest keeps its bytes. Debian's rpm calls gpg2, which Debian does not ship.
+rpm_sign() {
+  rpmsign --define "__gpg $(command -v gpg)" --define "_gpg_path $GNUPGHOME" \
+    --define "_gpg_name $PAIR_SIGNING_KEY" --define "_gpg_digest_algo sha512" \
+    --define "_gpg_sign_cmd_extra_args --batch --no-tty" --addsign "$1" </dev/null
+}
+# rpm_signed DIRECTORY RPM: the .rpm's signature verifies against public_key's database in
+# DIRECTORY. rpmkeys --checksig passes an unsigned package too, so its words decide; prints
+# them when they do not say so.
+rpm_signed() {
+  local checked
+  checked=$(rpmkeys --dbpath "$1/rpmdb" --checksig -- "$2" 2>&1) || true
+  [[ $checked == *": digests signatures OK" ]] || {
+    echo "$checked"
+    return 1
+  }
+}
+# sign_release DIRECTORY: an apt repository's DIRECTORY/Release signed inline (InRelease, which
+# apt reads) and detached (Release.gpg, for older clients).
+sign_release() {
+  rm -f "$1/InRelease" "$1/Release.gpg"
+  gpg_sign --clearsign --output "$1/InRelease" -- "$1/Release" &&
+    gpg_sign --armor --detach-sign --output "$1/Release.gpg" -- "$1/Release"
+}
+# sign_repomd DIRECTORY: an rpm-md repository's repodata/repomd.xml signed, detached, as
+# repo_gpgcheck has dnf and zypper check it.
+sign_repomd() {
+  rm -f "$1/repodata/repomd.xml.asc"
+  gpg_sign --armor --detach-sign --output "$1/repodata/repomd.xml.asc" -- "$1/repodata/repomd.xml"
+}
+
+# release_date PACKAGES: the date of the sources that the packages folder PACKAGES was built
+# at, its .rpm files' build time.
+release_date() {
+  local rpms=("$1"/*.rpm)
+  [[ -f ${rpms[0]-} ]] || {
+    echo "no .rpm in $1, whose build time is the date of the sources" >&2
+    return 1
+  }
+  rpm -qp --nosignature --qf '%{BUILDTIME}' "${rpms[0]}"
+}
+# write_zip TREE ZIP DATE: the Windows archive ZIP of the folder TREE, as the build writes it,
+# at the date DATE.
+write_zip() {
+  SOURCE_DATE_EPOCH=$3 cmake -DPAIR_ZIP_TREE="$1" -DPAIR_ZIP="$2" \
+    -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/reproducible_package.cmake"
+}
+
+# one_byte FILE [SED]: changes one byte of FILE, the middle one or the one the sed script
+# changes, and fails unless exactly one byte changed.
+one_byte() {
+  local size byte
+  cp "$1" "$1.original"
+  if (($# == 2)); then
+    sed -i "$2" "$1"
+  else
+    size=$(stat -c %s "$1")
+    byte=$(od -An -tu1 -j $((size / 2)) -N 1 "$1" | tr -d ' ')
+    printf '%b' "\\$(printf '%03o' $(((byte + 1) % 256)))" |
+      dd of="$1" bs=1 seek=$((size / 2)) conv=notrunc status=none
+  fi
+  (($(cmp -l "$1.original" "$1" | wc -l) == 1)) && rm "$1.original"
 }
 
 # The commands a document shows, for the tests that run them from the document itself: in a
