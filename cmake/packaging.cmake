@@ -238,7 +238,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
 pair_processor_of(uname "${CMAKE_SYSTEM_PROCESSOR}" pair_architecture)
 if(pair_architecture)
   pair_processor(${pair_architecture} pair_target)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_target_architecture})
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pair_architecture})
 else()
   # No Debian package for a processor not listed: one made here would be labelled with the
   # building machine's architecture.

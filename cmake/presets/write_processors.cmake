@@ -94,6 +94,7 @@ foreach(architecture IN LISTS pair_table_ROWS)
     string(APPEND suites "        {\"type\": \"test\", \"name\": \"${name}\"},\n")
   endforeach()
 endforeach()
+string(REGEX REPLACE ",\n$" "\n" suites "${suites}")
 string(APPEND workflow
   "    {\n"
   "      \"name\": \"qemu-tests\",\n"
@@ -110,7 +111,6 @@ foreach(kind configure build test package workflow)
   string(APPEND text "  \"${kind}Presets\": [\n${presets}  ],\n")
 endforeach()
 string(REGEX REPLACE ",\n$" "\n}\n" text "${text}")
-string(REGEX REPLACE "\"type\": \"test\", \"name\": \"([^\"]*)\"},\n      \\]" "\"type\": \"test\", \"name\": \"\\1\"}\n      ]" text "${text}")
 
 if(CHECK)
   file(READ ${pair_output} committed)

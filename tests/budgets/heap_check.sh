@@ -11,17 +11,15 @@ set -euo pipefail
 source "$(dirname "$0")/../harness/named_program.sh"
 named_program "$2"
 program=$named
-tracer=$1
-if [[ ${PAIR_RUNNER_KIND-} == qemu-user ]]; then
-  tracer=$PAIR_RUNNER
-fi
+qemu_runner
+tracer=${runner[0]-$1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '2147483647\r\n' >pair.in
 
 status=0
-if [[ ${PAIR_RUNNER_KIND-} == qemu-user ]]; then
+if ((${#runner[@]})); then
   "$tracer" -strace -D trace "$program" </dev/null >stdout || status=$?
 else
   "$tracer" -f -qq -o trace -e trace=brk,mmap,mremap,exit_group "$program" </dev/null >stdout ||

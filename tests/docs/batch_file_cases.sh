@@ -3,8 +3,8 @@
 # shows (the block introduced by a line ending in "in a file named count.bat:") under Wine's
 # cmd, on the pair.exe that PAIR_EXECUTABLE names, with the arguments of the table below typed
 # after its name. A number in digits gives its count and status 0; anything else prints no
-# count and ends with a status that is not 0. Before each case pair.in holds 5, so that a batch
-# file that ran pair without writing pair.in would print the count of 5. Needs WINEPREFIX, with
+# count and ends with a status that is not 0. Before each case pair.in holds 2, which no case
+# types, so that a batch file that ran pair without writing pair.in would print the count of 2. Needs WINEPREFIX, with
 # a wineserver running for it, and Wine's wine64 as PAIR_RUNNER.
 set -euo pipefail
 # shellcheck source=../harness/named_program.sh
@@ -78,7 +78,7 @@ marker=@@pair-case@@
   printf '@echo off\r\nset PATH=%s;%%PATH%%\r\n' "$(windows_path "$work/bin")"
   for entry in "${cases[@]}"; do
     IFS='|' read -r setup arguments _ _ undo <<<"$entry"
-    printf '>pair.in echo 5\r\n'
+    printf '>pair.in echo 2\r\n'
     [[ -z $setup ]] || printf '%s\r\n' "$setup"
     printf 'echo %s\r\ncount %s\r\necho [status %%ERRORLEVEL%%]\r\n' "$marker" "$arguments"
     [[ -z $undo ]] || printf '%s\r\n' "$undo"

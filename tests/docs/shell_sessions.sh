@@ -27,11 +27,10 @@ if (($# < 2)); then
   echo "usage: shell_sessions.sh [--from CHECKOUT] PROGRAM DOCUMENT..." >&2
   exit 2
 fi
-program=$(realpath "${PAIR_EXECUTABLE:-$1}")
-[[ -f $program ]] || {
-  echo "shell_sessions.sh: $program is not there: build it first" >&2
-  exit 1
-}
+# shellcheck source=../harness/named_program.sh
+source "$(dirname "$0")/../harness/named_program.sh"
+named_program PAIR_EXECUTABLE "$1"
+program=$named
 shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,8 +11,5 @@ if [[ -n ${PAIR_EXACT_TO-} ]] && (($1 > PAIR_EXACT_TO && $1 < 2147483647 - 4999)
   echo "count_check.sh: this suite holds the count exact up to $PAIR_EXACT_TO, and for the top"
   exit 77
 fi
-runner=()
-if [[ ${PAIR_RUNNER_KIND-} == qemu-user ]]; then
-  runner=("$PAIR_RUNNER")
-fi
+qemu_runner
 exec "${runner[@]}" "$named" "$1" "$2"

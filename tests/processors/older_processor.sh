@@ -5,7 +5,8 @@
 set -euo pipefail
 # shellcheck source=../harness/named_program.sh
 source "$(dirname "$0")/../harness/named_program.sh"
-if [[ -z ${PAIR_OLDER_CPU-} || ${PAIR_RUNNER_KIND-} != qemu-user ]]; then
+qemu_runner
+if [[ -z ${PAIR_OLDER_CPU-} ]] || ((${#runner[@]} == 0)); then
   echo "older_processor.sh: no older processor under qemu-user is named here"
   exit 77
 fi
@@ -14,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '1000\r\n' >"$work/pair.in"
 status=0
-(cd "$work" && QEMU_CPU=$PAIR_OLDER_CPU "$PAIR_RUNNER" "$named" </dev/null >stdout 2>stderr) ||
+(cd "$work" && QEMU_CPU=$PAIR_OLDER_CPU "${runner[@]}" "$named" </dev/null >stdout 2>stderr) ||
   status=$?
 # 128 + SIGILL, as the shell reports a process that a signal ended.
 if ((status != 132)) || [[ -e $work/pair.out ]]; then

@@ -9,10 +9,9 @@ set -euo pipefail
 
 if [[ ${1-} == --test ]]; then
   shift
-  if [[ ${PAIR_RUNNER_KIND-} != wine ]]; then
-    echo "wine_server.sh: not under Wine: nothing to $1"
-    exit 77
-  fi
+  # shellcheck source=../harness/named_program.sh
+  source "$(dirname "$0")/../harness/named_program.sh"
+  wine_runner
 fi
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEPREFIX
