@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../processors.cmake)
 set(pair_output ${CMAKE_CURRENT_LIST_DIR}/processors.json)
-pair_processor_rows(pair_table)
+pair_table_rows(${PAIR_PROCESSOR_TABLE} pair_table)
 list(GET pair_table_ROWS 0 pair_native)
 
 set(configure "")

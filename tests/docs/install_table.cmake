@@ -1,7 +1,7 @@
 # cmake -DREADME=... -DVERSION=... -P install_table.cmake: the README's install table has a row
 # for each row of cmake/processors.txt, naming its .deb, .rpm and .tar.gz, and no other row.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/processors.cmake)
-pair_processor_rows(table)
+pair_table_rows(${PAIR_PROCESSOR_TABLE} table)
 file(STRINGS ${README} lines REGEX "^\\| .*\\.deb`")
 set(failures "")
 foreach(architecture IN LISTS table_ROWS)
